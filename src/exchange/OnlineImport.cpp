@@ -51,7 +51,7 @@ TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSet
             guardedImport(log,
                           [&] { joined = Ledger(onlineDb).join(main, number, *read.file, setup.columns, setup.rows); });
         if (readAll)
-            tellRead(read, joined.places, setup.shotFile, log);
+            guardedImport(log, [&] { tellRead(onlineDb, main, read, joined.places, setup, log); });
         for (const QString& line : joined.told)
             log.both(line);
         guardedImport(log, [&] { transferPhase(onlineDb, main, number, setup, log, host, result); });

@@ -88,6 +88,32 @@ void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, co
 // ask.
 qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main);
 
+// A series of the scoring system split between the open database and one that keeps apart from it (a
+// copy and its original, both at hand): its lines in the shot-data file follow each other, but each
+// database holds some of them. Neither transfers it; Start names it and asks whether the open one takes
+// the other half.
+struct SplitSeries {
+    qint64 part = 0;  // where the other half is
+    QString file;     // where that database was open
+    QString barcode;
+    qint64 stich = 0;
+    QString shooter;  // "Weber Max (code de bar 2002)", or the start number
+    QString exercise; // the open database's exercise of the code
+    int here = 0;     // shots here
+    int there = 0;    // shots there
+};
+std::vector<SplitSeries> splitSeries(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
+                                     const ColumnMap& columns, const std::vector<PassageRow>& rows);
+// The question (Yes: the open database takes the other halves; No, the default: each stays split, asked
+// again at the next Start).
+QString splitQuestion(const std::vector<SplitSeries>& split, db::Connection& main);
+class TickHost;
+// Yes: each series is whole in the open database, for its next tick to transfer; the log (and the box,
+// through the host) says so.
+void takeSplit(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
+               const ColumnMap& columns, const std::vector<PassageRow>& rows, const std::vector<SplitSeries>& split,
+               const QString& logPath, TickHost& host);
+
 // What waits in a part: series not transferred (complete or not) and lines kept for a passage code
 // not mapped.
 struct WaitingElsewhere {
@@ -96,11 +122,16 @@ struct WaitingElsewhere {
     int lines = 0;
     qint64 number = 0; // the part
     QStringList reasons = {}; // why its complete series wait, as its log named them (shooter and cause)
-    int inProgress = 0;       // series not complete yet
+    int inProgress = 0;       // series not complete yet that the open database's tick may join
+    bool lost = false;        // its database's file cannot be found: nothing waits for it to be opened
+    QStringList split = {};   // its halves of series split with the open database, named
 };
-// What waits for other databases than the given one, by database (an earlier version's part aside).
-std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number);
-// The message Start gives about it; empty when nothing waits elsewhere.
+// What waits for other databases than the given one, by database (an earlier version's part aside);
+// the halves of the series split with the open one apart.
+std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number,
+                                               const std::vector<SplitSeries>& split = {});
+// The message Start gives about it; empty when nothing waits elsewhere. It promises a transfer only of
+// what one will bring.
 QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting);
 
 // What another database's part holds that the open database can write: a complete series that database
@@ -149,6 +180,7 @@ struct LostPart {
     QString file;       // where that database was open last
     QStringList named;  // by start number and code: the shooter (of the open database, else the start number), the exercise, the lines
     int lines = 0;
+    bool written = false; // among them lines of a series that may be written into that database
 };
 std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
                                 const ColumnMap& columns, const std::vector<PassageRow>& rows);
@@ -180,13 +212,34 @@ KeptMaps keptMaps(db::Connection& onlineDb, qint64 number);
 // row's ranges are kept for is its programme's where they fit it, else the one kept before.
 void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps);
 
+// What a start anew would let go for good: the open database's waiting series and kept lines that the
+// shot-data file it reads again does not hold (a series taken at Start from another file, one read
+// from a file since replaced), named by shooter.
+struct LetGo {
+    struct Series {
+        QString barcode;
+        qint64 stich = 0;
+        qint64 serie = 0; // 0: the running series of the start number and code
+    };
+    std::vector<Series> series;
+    std::vector<qint64> lines; // kept lines
+    QStringList named;
+    bool empty() const { return series.empty() && lines.empty(); }
+};
+LetGo lettingGo(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
+                const ColumnMap& columns, const std::vector<PassageRow>& rows);
+// The question (Yes: they are let go; No, the default: they stay).
+QString letGoQuestion(const LetGo& letGo, db::Connection& main);
+
 // Start answered Yes: no shot waits for the open database's part (number), its reading starts at the
 // first line, its log is emptied. Other parts keep what waits for them. The shots of the series the
 // part took (written into its database) stay its own, as taken before this start, so that no other
 // database reads their lines; the lines of what only waited there are let go, and another database
 // may read them. So are the lines an earlier version read for it whose start number is no shooter of
-// its database (main): it cannot have written them.
-void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number);
+// its database (main): it cannot have written them. What `keep` names stays waiting, each series a
+// series of its own.
+void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number,
+               const LetGo& keep = {});
 
 // One start-list line: ";" barcode ";" surname ";" first name ";;;0;0;;;0;0;;0;0;0".
 QString startListLine(const QString& barcode, const QString& namen, const QString& vorname);

@@ -130,29 +130,31 @@ bool identical(const db::Value& a, const db::Value& b)
 }
 
 // The rows of a statement (start number, code, series, exercise, id, points, secondary, fingerprint,
-// place, chain, file) by series, in the order their series first come; of each series the exercise
-// that holds the most of its shots gives its lines. Rows come ordered by start number, so a series is
-// looked up only where a row's keys differ from the row before.
-std::vector<Ledger::Pile> pilesOf(db::Statement& st, qint64 part)
+// place, chain, file, and where the part is not given its part) by series, in the order their series
+// first come; of each series the exercise that holds the most of its shots gives its lines. Rows come
+// ordered by start number, so a series is looked up only where a row's keys differ from the row before.
+std::vector<Ledger::Pile> pilesOf(db::Statement& st, std::optional<qint64> part)
 {
     std::vector<Ledger::Pile> out;
     std::vector<std::map<qint64, std::vector<Ledger::Shot>>> byExercise;
-    std::map<std::tuple<QString, qint64, bool, qint64>, size_t> index;
-    db::Value keys[4];
+    std::map<std::tuple<qint64, QString, qint64, bool, qint64>, size_t> index;
+    db::Value keys[5];
+    const int keyColumns = part ? 4 : 5;
     std::vector<Ledger::Shot>* shots = nullptr;
     while (st.step()) {
         bool same = shots != nullptr;
-        for (int i = 0; i < 4; ++i) {
-            db::Value v = st.column(i);
+        for (int i = 0; i < keyColumns; ++i) {
+            db::Value v = st.column(i < 4 ? i : 11);
             if (same && !identical(v, keys[i]))
                 same = false;
             keys[i] = std::move(v);
         }
         if (!same) {
-            const auto key = std::tuple(keys[0].toString(), keys[1].toInt(), keys[2].isNull(), keys[2].toInt());
+            const auto key = std::tuple(part ? *part : keys[4].toInt(), keys[0].toString(), keys[1].toInt(),
+                                        keys[2].isNull(), keys[2].toInt());
             const auto [it, fresh] = index.try_emplace(key, out.size());
             if (fresh) {
-                out.push_back({part, std::get<0>(key), std::get<1>(key), keys[2], {}});
+                out.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), keys[2], {}});
                 byExercise.emplace_back();
             }
             shots = &byExercise[it->second][keys[3].toInt()];
@@ -404,10 +406,63 @@ void Ledger::takeOver(qint64 open, const std::vector<PassageRow>& rows, const st
     t.commit();
 }
 
-Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
-                            const std::vector<PassageRow>& rows)
+namespace {
+
+// The start number and passage code of the file's lines, each line read once where the join asks.
+class LineKeys {
+public:
+    LineKeys(const ShotFile& file, const ColumnMap& columns)
+        : m_file(file)
+        , m_columns(columns)
+        , m_keys(file.size())
+    {
+    }
+    // Whether line i is a shot of the start number and code.
+    bool isShotOf(size_t i, const QString& barcode, const QString& code)
+    {
+        Key& k = m_keys[i];
+        if (!k.read) {
+            LineShot s = readShotLine(m_file.text(i), m_columns);
+            k.read = true;
+            k.shot = s.kind == LineShot::Shot;
+            k.startnr = std::move(s.startnr);
+            k.practice = std::move(s.practice);
+        }
+        return k.shot && k.startnr == barcode && k.practice == code;
+    }
+
+private:
+    struct Key {
+        bool read = false;
+        bool shot = false;
+        QString startnr;
+        QString practice;
+    };
+    const ShotFile& m_file;
+    const ColumnMap& m_columns;
+    std::vector<Key> m_keys;
+};
+
+} // namespace
+
+// What the join finds for one running series of the open part.
+struct Ledger::Verdict {
+    Pile series;
+    std::vector<size_t> own; // its lines
+    std::vector<const PassageRow*> exercises; // of its code
+    std::vector<std::pair<Pile, std::vector<size_t>>> joined; // taken in, with their lines
+    QString joinedText;
+    std::vector<Pile> split; // the halves a festival keeps apart
+    int here = 0;            // shots here, those taken in included
+    QString reason;          // what is named of it, once
+    QString stand;           // what the series and those beside it were when it was named
+};
+
+std::vector<Ledger::Verdict> Ledger::judge(db::Connection& main, qint64 open, const ShotFile& file,
+                                           const ColumnMap& columns, const std::vector<PassageRow>& rows,
+                                           const std::set<qint64>& taking, bool remembered)
 {
-    Joined out;
+    std::vector<Verdict> out;
     // The open part's running series in progress; without one there is nothing to join.
     std::vector<Pile> mine = piles(open);
     std::map<std::pair<QString, qint64>, Pile*> running;
@@ -419,20 +474,12 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
     }
     if (running.empty())
         return out;
-    // The series that may be the beginning of one of them: the open part's own taken over at Start, and
-    // the other parts' (a complete series is one of its own).
-    std::vector<Pile> candidates = piles(open, 0, true);
-    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id FROM datenbanken WHERE id <> ? ORDER BY id"), {open}))
-        for (Pile& p : piles(r.at(0).toInt()))
-            candidates.push_back(std::move(p));
-    if (candidates.empty())
-        return out;
     const OpenFile here = openFileOf(main);
-    std::map<qint64, bool> asked;
-    const auto askedFor = [&](qint64 part) {
-        auto [it, fresh] = asked.try_emplace(part);
-        if (fresh)
-            it->second = part != open && askedAtStart(m_db, here, part);
+    std::map<qint64, Standing> standings;
+    const auto standingOf = [&](qint64 part) {
+        auto [it, fresh] = standings.try_emplace(part, Standing::Free);
+        if (fresh && part != open)
+            it->second = standingAtStart(m_db, here, part);
         return it->second;
     };
     // The lines of a pile in this file, or nothing where any of them is not one of its lines.
@@ -451,7 +498,7 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                               : QStringLiteral("lus pour ") + partPath(m_db, p.part);
     };
     // How many shots series hold, and where they were read, as the log names them.
-    const auto tally = [&](const std::vector<const Pile*>& series) {
+    const auto tally = [&](const auto& series) {
         size_t shots = 0;
         QStringList where;
         for (const Pile* p : series) {
@@ -461,40 +508,65 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
         }
         return std::pair(shots, where.join(QStringLiteral(", ")));
     };
-    db::Statement wait(m_db,
-                       QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
-                                      " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
-                                      " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"));
-    db::Statement insert(
-        m_db,
-        QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
-                       " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    db::Transaction t(m_db);
+    // The series of a start number and code that may belong to a running one: the other parts' waiting
+    // series, and the open part's own taken over at Start.
+    db::Statement others(
+        m_db, QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei,"
+                             " datenbank FROM online WHERE barcodeID = ?1 AND stichID = ?2 AND transferiert = 0"
+                             " AND (datenbank <> ?3 OR serie IS NOT NULL) ORDER BY datenbank, serie, UebungID, id"));
+    db::Statement told(m_db, QStringLiteral("SELECT stand FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
+                                            " AND UebungID = ?"));
+    LineKeys keys(file, columns);
     for (auto& [key, series] : running) {
         const auto& [barcode, stich] = key;
         int length = 0;
         const QString code = QString::number(stich);
         const std::vector<const PassageRow*> exercises = rowsOfCode(rows, code, length);
+        others.bindAll({barcode, stich, open});
+        std::vector<Pile> all = pilesOf(others, std::nullopt);
+        others.reset();
         std::vector<const Pile*> theirs;
-        for (const Pile& p : candidates)
-            if (p.barcode == barcode && p.stich == stich && int(p.shots.size()) < length)
+        for (const Pile& p : all)
+            if (int(p.shots.size()) < length)
                 theirs.push_back(&p);
         if (theirs.empty())
             continue;
+        // Named once: looked at again only where a shot of it or beside it came or went since.
+        QString stand = QStringLiteral("%1:%2:%3")
+                            .arg(series->shots.size())
+                            .arg(series->shots.back().id)
+                            .arg(file.holding(series->shots.front().stelle, series->shots.front().kette) ? 1 : 0);
+        for (const Pile* p : theirs)
+            stand += QStringLiteral(" %1/%2/%3:%4:%5")
+                         .arg(p->part)
+                         .arg(p->serie.isNull() ? 0 : p->serie.toInt())
+                         .arg(int(standingOf(p->part)))
+                         .arg(p->shots.size())
+                         .arg(p->shots.back().id);
+        if (remembered) {
+            told.bindAll({open, barcode, stich, exercises.front()->uebungID});
+            const bool same = told.step() && told.column(0).toString() == stand;
+            told.reset();
+            if (same)
+                continue;
+        }
         // Its first and last line in this file.
         const std::vector<size_t> own = linesOf(*series);
         const size_t first = own.empty() ? 0 : *std::min_element(own.begin(), own.end());
         const size_t last = own.empty() ? 0 : *std::max_element(own.begin(), own.end());
         // The lines of the series that may belong to it: another part's standing before it, the open
-        // part's own (taken over at Start) on either side; what the person keeps apart at Start stays.
+        // part's own (taken over at Start) and a festival's that keeps apart on either side; a part
+        // Start asks about as a whole stays.
         std::map<size_t, const Pile*> near;
         std::vector<const Pile*> stay;
         std::map<const Pile*, std::vector<size_t>> at;
         for (const Pile* p : theirs) {
-            std::vector<size_t> lines = own.empty() || askedFor(p->part) ? std::vector<size_t>{} : linesOf(*p);
+            const Standing standing = standingOf(p->part);
+            std::vector<size_t> lines
+                = own.empty() || standing == Standing::Asked ? std::vector<size_t>{} : linesOf(*p);
             const bool before = !lines.empty() && *std::max_element(lines.begin(), lines.end()) < first;
-            const bool after
-                = p->part == open && !lines.empty() && *std::min_element(lines.begin(), lines.end()) > last;
+            const bool after = (p->part == open || standing == Standing::KeptApart) && !lines.empty()
+                               && *std::min_element(lines.begin(), lines.end()) > last;
             if (!before && !after) {
                 stay.push_back(p);
                 continue;
@@ -511,84 +583,193 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                 ++found[n->second];
                 return true;
             }
-            const LineShot s = readShotLine(file.text(i), columns);
-            return !(s.kind == LineShot::Shot && s.startnr == barcode && s.practice == code);
+            return !keys.isShotOf(i, barcode, code);
         };
         if (!near.empty()) {
             for (size_t i = first; i-- > near.begin()->first && reach(i);) { }
             for (size_t i = last + 1; i <= near.rbegin()->first && reach(i); ++i) { }
         }
-        std::set<const Pile*> reached;
-        for (const auto& [p, n] : found)
-            if (n == at[p].size())
-                reached.insert(p);
-        std::vector<const Pile*> joined;
-        for (const auto& [p, lines] : at)
-            (reached.count(p) ? joined : stay).push_back(p);
+        std::vector<const Pile*> joinable;
+        std::vector<const Pile*> apart;
+        for (const auto& [p, lines] : at) {
+            const bool reached = found[p] == lines.size();
+            const bool keptApart = standingOf(p->part) == Standing::KeptApart && !taking.count(p->part);
+            (reached ? (keptApart ? apart : joinable) : stay).push_back(p);
+        }
+        Verdict v;
+        v.series = *series;
+        v.own = own;
+        v.exercises = exercises;
+        v.stand = stand;
+        v.here = int(series->shots.size());
         const QString who = whoIs(main, barcode);
         const QString exercise = exercises.front()->description;
-        QString reason;
-        if (!joined.empty()) {
-            const auto [elsewhere, where] = tally(joined);
-            if (series->shots.size() + elsewhere <= size_t(length)) {
-                // Its shots and theirs, in the order of their lines.
-                std::vector<std::pair<size_t, const Shot*>> shots;
-                for (size_t k = 0; k < series->shots.size(); ++k)
-                    shots.push_back({own[k], &series->shots[k]});
-                for (const Pile* p : joined) {
-                    for (size_t k = 0; k < p->shots.size(); ++k) {
-                        shots.push_back({at[p][k], &p->shots[k]});
-                        out.places.insert(p->shots[k].stelle.toInt());
-                    }
-                    m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID "
-                                                "= ? AND transferiert = 0"
-                                                " AND serie IS ?"),
-                                 {p->part, barcode, stich, p->serie});
-                    m_db.execute(
-                        QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
-                        {p->part, barcode, stich});
-                }
-                std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-                m_db.execute(
-                    QStringLiteral(
-                        "DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
-                        " AND serie IS NULL"),
-                    {open, barcode, stich});
-                for (const auto& [line, s] : shots)
-                    for (const PassageRow* row : exercises)
-                        insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->datei,
-                                        s->stelle, s->kette, open});
-                out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
-                                .arg(who)
-                                .arg(elsewhere)
-                                .arg(exercise, where);
+        const auto tooLong = [&](size_t elsewhere, const QString& where) {
+            return QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, pour %6; elle n'est "
+                                  "pas transférée!")
+                .arg(who, exercise)
+                .arg(v.here)
+                .arg(elsewhere)
+                .arg(where)
+                .arg(length);
+        };
+        if (!joinable.empty()) {
+            const auto [elsewhere, where] = tally(joinable);
+            if (v.here + elsewhere <= size_t(length)) {
+                for (const Pile* p : joinable)
+                    v.joined.push_back({*p, at[p]});
+                v.joinedText = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
+                                   .arg(who)
+                                   .arg(elsewhere)
+                                   .arg(exercise, where);
+                v.here += int(elsewhere);
             } else {
-                reason = QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, pour %6; elle n'est "
-                                        "pas transférée!")
-                             .arg(who, exercise)
-                             .arg(series->shots.size())
-                             .arg(elsewhere)
-                             .arg(where)
-                             .arg(length);
+                v.reason = tooLong(elsewhere, where);
             }
         }
-        if (reason.isEmpty() && !stay.empty()) {
+        if (v.reason.isEmpty() && !apart.empty()) {
+            const auto [there, where] = tally(apart);
+            if (v.here + there <= size_t(length)) {
+                for (const Pile* p : apart)
+                    v.split.push_back(*p);
+                v.reason = QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, qui la tient à part;"
+                                          " elle n'est transférée dans aucune des deux tant que ses coups ne sont pas"
+                                          " repris dans l'une à son démarrage!")
+                               .arg(who, exercise)
+                               .arg(v.here)
+                               .arg(there)
+                               .arg(where);
+            } else {
+                v.reason = tooLong(there, where);
+            }
+        }
+        if (v.reason.isEmpty() && !stay.empty()) {
             const auto [shots, where] = tally(stay);
-            reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.")
-                         .arg(who)
-                         .arg(shots)
-                         .arg(exercise, where);
+            v.reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.")
+                           .arg(who)
+                           .arg(shots)
+                           .arg(exercise, where);
         }
-        if (reason.isEmpty())
-            continue;
-        bool told = false;
-        for (const PassageRow* row : exercises)
-            if (wait.execute({open, barcode, stich, row->uebungID, reason}) > 0 && !told) {
-                out.told << reason;
-                told = true;
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
+                            const std::vector<PassageRow>& rows, const std::set<qint64>& taking)
+{
+    Joined out;
+    const std::vector<Verdict> verdicts = judge(main, open, file, columns, rows, taking, taking.empty());
+    if (verdicts.empty())
+        return out;
+    db::Statement wait(m_db,
+                       QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund, stand)"
+                                      " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
+                                      " DO UPDATE SET grund = excluded.grund, stand = excluded.stand"
+                                      " WHERE grund IS NOT excluded.grund OR stand IS NOT excluded.stand"));
+    db::Statement insert(
+        m_db,
+        QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
+                       " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Transaction t(m_db);
+    for (const Verdict& v : verdicts) {
+        const QString& barcode = v.series.barcode;
+        const qint64 stich = v.series.stich;
+        if (!v.joined.empty()) {
+            // Its shots and theirs, in the order of their lines.
+            std::vector<std::pair<size_t, const Shot*>> shots;
+            for (size_t k = 0; k < v.series.shots.size(); ++k)
+                shots.push_back({v.own[k], &v.series.shots[k]});
+            for (const auto& [p, lines] : v.joined) {
+                for (size_t k = 0; k < p.shots.size(); ++k) {
+                    shots.push_back({lines[k], &p.shots[k]});
+                    out.places.insert(p.shots[k].stelle.toInt());
+                }
+                m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
+                                            " AND transferiert = 0 AND serie IS ?"),
+                             {p.part, barcode, stich, p.serie});
+                m_db.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
+                             {p.part, barcode, stich});
             }
+            std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
+                                        " AND transferiert = 0 AND serie IS NULL"),
+                         {open, barcode, stich});
+            for (const auto& [line, s] : shots)
+                for (const PassageRow* row : v.exercises)
+                    insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->datei,
+                                    s->stelle, s->kette, open});
+            out.told << v.joinedText;
+        }
+        if (v.reason.isEmpty())
+            continue;
+        // Named once for each reason; the series taken in since makes another.
+        const QString stand = v.joined.empty() ? v.stand : QString();
+        bool named = false;
+        for (const PassageRow* row : v.exercises) {
+            const db::Value before = m_db.scalar(
+                QStringLiteral("SELECT grund FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND UebungID = ?"),
+                {open, barcode, stich, row->uebungID});
+            wait.execute({open, barcode, stich, row->uebungID, v.reason, stand.isEmpty() ? db::Value() : db::Value(stand)});
+            if (!named && before.toString() != v.reason) {
+                out.told << v.reason;
+                named = true;
+            }
+        }
     }
     t.commit();
+    return out;
+}
+
+std::vector<Ledger::Split> Ledger::splits(db::Connection& main, qint64 open, const ShotFile& file,
+                                          const ColumnMap& columns, const std::vector<PassageRow>& rows)
+{
+    std::vector<Split> out;
+    for (const Verdict& v : judge(main, open, file, columns, rows, {}, false))
+        for (const Pile& p : v.split)
+            out.push_back({v.series.barcode, v.series.stich, v.exercises.front()->description, p.part, p.serie, v.here,
+                           int(p.shots.size())});
+    return out;
+}
+
+std::set<qint64> Ledger::earlierOnly(qint64 part)
+{
+    std::set<qint64> out;
+    for (const db::Row& r : m_db.query(
+             QStringLiteral("SELECT a.id FROM altgelesen a WHERE a.datenbank = ?1"
+                            " AND NOT (a.stelle IS NOT NULL AND EXISTS (SELECT 1 FROM online o WHERE o.datei = a.datei"
+                            "  AND o.stelle = a.stelle AND o.kette = a.kette AND o.datenbank = ?1))"
+                            " AND NOT EXISTS (SELECT 1 FROM online o WHERE o.zeile = a.fingerabdruck AND o.datenbank = ?1"
+                            "  AND (o.stelle IS NULL OR a.stelle IS NULL))"
+                            " AND NOT EXISTS (SELECT 1 FROM geschrieben g WHERE g.datenbank = ?1 AND g.zeile = a.fingerabdruck)"),
+             {part}))
+        out.insert(r.at(0).toInt());
+    return out;
+}
+
+Ledger::NotHeld Ledger::notHeld(qint64 part, const ShotFile& file)
+{
+    NotHeld out;
+    // A line kept without its place is known by its content.
+    std::unordered_set<qint64> contents;
+    bool contentsRead = false;
+    const auto holds = [&](const db::Value& place, const db::Value& chain, const db::Value& print) {
+        if (!place.isNull())
+            return file.holding(place, chain).has_value();
+        if (!contentsRead) {
+            for (size_t i = 0; i < file.size(); ++i)
+                contents.insert(file.print(i));
+            contentsRead = true;
+        }
+        return contents.count(print.toInt()) > 0;
+    };
+    for (Pile& p : piles(part))
+        if (!std::all_of(p.shots.begin(), p.shots.end(), [&](const Shot& s) { return holds(s.stelle, s.kette, s.zeile); }))
+            out.series.push_back(std::move(p));
+    for (const db::Row& r : m_db.query(
+             QStringLiteral("SELECT id, stelle, kette, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"), {part}))
+        if (!holds(r.at(1), r.at(2), r.at(3)))
+            out.lines.push_back(r.at(0).toInt());
     return out;
 }
 

@@ -83,20 +83,53 @@ public:
     // shots are lines of this file standing before its own first line, with no shot line of that
     // start number and code between, where together they make no more than its length; a series in
     // progress the open part took over at Start joins it alike on either side. Start's questions
-    // decide over the parts they cover. What stays is named once, by shooter. Returns the lines to log
-    // and the places of the lines taken in.
+    // decide over the parts they cover: the half of such a series that a festival kept apart (a copy
+    // and its original), on either side, is taken in only where Start's question about it was answered
+    // "Oui" (`taking`: those parts); otherwise the series is split, named as one in both festivals,
+    // and written in neither. What stays is named once, by shooter, and not looked at again until a
+    // shot of the series here or there comes or goes. Returns the lines to log and the places of the
+    // lines taken in.
     struct Joined {
         QStringList told;
         std::set<qint64> places;
     };
     Joined join(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
-                const std::vector<PassageRow>& rows);
+                const std::vector<PassageRow>& rows, const std::set<qint64>& taking = {});
+
+    // A series split between the open part and a festival that keeps apart from it: what Start asks
+    // about.
+    struct Split {
+        QString barcode;
+        qint64 stich = 0;
+        QString exercise; // the open festival's exercise of the code
+        qint64 part = 0;  // where the other half is
+        db::Value serie;  // its series there
+        int here = 0;     // shots here
+        int there = 0;    // shots there
+    };
+    std::vector<Split> splits(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
+                              const std::vector<PassageRow>& rows);
+
+    // The lines an earlier version read for a part (altgelesen ids) that it keeps no other way: not as
+    // a shot of it (by place where both have one, else by content), nor as a line of a series it took.
+    std::set<qint64> earlierOnly(qint64 part);
+
+    // A part's waiting series and kept lines that the file does not hold, line by line: what a start
+    // anew, which reads the file again from its first line, would let go for good.
+    struct NotHeld {
+        std::vector<Pile> series;
+        std::vector<qint64> lines; // ungelesen ids
+    };
+    NotHeld notHeld(qint64 part, const ShotFile& file);
 
     // Moves series into the open part as series of their own, one shot per exercise of its code, in
     // the order of their lines; the parts they leave no longer hold them, nor what waited for them.
     void takeOver(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Pile>& series);
 
 private:
+    struct Verdict;
+    std::vector<Verdict> judge(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
+                               const std::vector<PassageRow>& rows, const std::set<qint64>& taking, bool remembered);
     db::Connection& m_db;
 };
 

@@ -67,13 +67,29 @@ bool lostFile(const QString& key, const QString& path)
     return !QFile::exists(QDir::fromNativeSeparators(path));
 }
 
-bool askedAtStart(db::Connection& onlineDb, const OpenFile& open, qint64 part)
+Standing standingAtStart(db::Connection& onlineDb, const OpenFile& open, qint64 part)
 {
     const std::optional<db::Row> r = onlineDb.queryOne(QStringLiteral("SELECT schluessel, pfad FROM datenbanken WHERE id = ?"), {part});
     if (!r)
-        return false;
+        return Standing::Free;
     const QString key = r->at(0).toString();
-    return key.isEmpty() || (open.id != 0 && keyId(key) == open.id) || lostFile(key, r->at(1).toString());
+    if (key.isEmpty() || lostFile(key, r->at(1).toString()))
+        return Standing::Asked;
+    return open.id != 0 && keyId(key) == open.id ? Standing::KeptApart : Standing::Free;
+}
+
+Standing standingBeside(db::Connection& onlineDb, qint64 open, qint64 part)
+{
+    const std::optional<db::Row> r = onlineDb.queryOne(QStringLiteral("SELECT schluessel, pfad FROM datenbanken WHERE id = ?"), {part});
+    if (!r)
+        return Standing::Free;
+    const QString key = r->at(0).toString();
+    if (key.isEmpty() || lostFile(key, r->at(1).toString()))
+        return Standing::Asked;
+    const qint64 id = keyId(key);
+    return id != 0 && id == keyId(onlineDb.scalar(QStringLiteral("SELECT schluessel FROM datenbanken WHERE id = ?"), {open}).toString())
+               ? Standing::KeptApart
+               : Standing::Free;
 }
 
 QString partPath(db::Connection& onlineDb, qint64 part)
@@ -93,6 +109,47 @@ QString whoIs(db::Connection& main, const QString& barcode)
 QString notFoundLine(const QString& barcode)
 {
     return QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode);
+}
+
+LinesByShooter::LinesByShooter(db::Connection& main, const std::vector<PassageRow>& rows)
+    : m_main(main)
+    , m_rows(rows)
+{
+}
+
+void LinesByShooter::add(const QString& startnr, const QString& code, const QString& kind, double points)
+{
+    const auto [it, fresh] = m_index.try_emplace({startnr, code, kind}, m_entries.size());
+    if (fresh)
+        m_entries.push_back({startnr, code, kind});
+    Entry& e = m_entries[it->second];
+    ++e.lines;
+    e.points += points;
+    ++m_lines;
+}
+
+QString LinesByShooter::who(const QString& startnr)
+{
+    if (!m_shootersRead) {
+        for (const db::Row& r :
+             m_main.query(QStringLiteral("SELECT barcode, namen, vorname FROM schuetzen WHERE barcode IS NOT NULL ORDER BY UserID")))
+            m_shooters.try_emplace(startNumber(r.at(0).toString()), r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString());
+        m_shootersRead = true;
+    }
+    const auto it = m_shooters.find(startnr);
+    return it == m_shooters.end() ? QStringLiteral("code de bar %1").arg(startnr)
+                                  : QStringLiteral("%1 (code de bar %2)").arg(it->second, startnr);
+}
+
+QString LinesByShooter::heading(const Entry& e, const QString& unit)
+{
+    int length = 0;
+    const std::vector<const PassageRow*> exercises = rowsOfCode(m_rows, e.code, length);
+    return QStringLiteral("%1, %2: %3 %4")
+        .arg(who(e.startnr),
+             exercises.empty() ? QStringLiteral("indice de passage %1").arg(e.code) : exercises.front()->description)
+        .arg(e.lines)
+        .arg(unit);
 }
 
 std::vector<const PassageRow*> rowsOfCode(const std::vector<PassageRow>& rows, const QString& code, int& length)
@@ -179,7 +236,7 @@ qint64 resumeLine(db::Connection& onlineDb, qint64 number)
     return row ? std::max<qint64>(1, row->at(0).toInt()) : 1;
 }
 
-void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number)
+void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number, const LetGo& keep)
 {
     // What an earlier version read for it of a start number none of its shooters has: it cannot have
     // written that, and withholds it no longer. Start numbers are read as the transfer reads them.
@@ -205,9 +262,32 @@ void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& lo
                                         "  OR online.stelle IS NULL AND o.zeile = online.zeile))"),
                          {number});
         onlineDb.execute(QStringLiteral("UPDATE online SET transferiert = 2 WHERE datenbank = ? AND transferiert = -1"), {number});
-        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND transferiert = 0"), {number});
+        // What the file read again does not hold and the person keeps: each series one of its own (by
+        // its first shot), so that no shot read from now on joins it; it is named again by the next tick.
+        QStringList kept;
+        for (const LetGo::Series& k : keep.series) {
+            const db::Value serie = k.serie == 0 ? db::Value() : db::Value(k.serie);
+            const std::vector<db::Row> ids = onlineDb.query(
+                QStringLiteral("SELECT id FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
+                               " AND serie IS ? ORDER BY id"),
+                {number, k.barcode, k.stich, serie});
+            for (const db::Row& r : ids)
+                kept << r.at(0).toString();
+            if (k.serie == 0 && !ids.empty())
+                onlineDb.execute(QStringLiteral("UPDATE online SET serie = ?1 WHERE id >= ?1 AND datenbank = ?2 AND barcodeID = ?3"
+                                                " AND stichID = ?4 AND transferiert = 0 AND serie IS NULL"),
+                                 {ids.front().at(0), number, k.barcode, k.stich});
+        }
+        QStringList keptLines;
+        for (qint64 id : keep.lines)
+            keptLines << QString::number(id);
+        const auto list = [](const QStringList& ids) { return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'); };
+        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND transferiert = 0"
+                                        " AND id NOT IN (SELECT value FROM json_each(?))"),
+                         {number, list(kept)});
         onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?"), {number});
-        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE datenbank = ? AND id NOT IN (SELECT value FROM json_each(?))"),
+                         {number, list(keptLines)});
         onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme, Kette) VALUES (?, 1, 0, '', NULL)"
                                         " ON CONFLICT (datenbank) DO UPDATE SET Anzahl = 1, Versatz = 0, Pruefsumme = '', Kette = NULL"),
                          {number});

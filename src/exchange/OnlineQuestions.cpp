@@ -1,9 +1,11 @@
 #include "exchange/OnlineLedger.h"
 #include "exchange/OnlineLines.h"
 #include "exchange/OnlineParts.h"
+#include "exchange/OnlineTick.h"
 
 #include "app/Converters.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Functions.h"
 
 #include <QDir>
 
@@ -48,31 +50,59 @@ std::vector<Part> waitingParts(db::Connection& onlineDb)
 QString waitingLine(const WaitingElsewhere& w)
 {
     const QString where = w.file.isEmpty() ? QStringLiteral("une base de données inconnue (version antérieure)") : w.file;
-    QString line = QStringLiteral("%1: %2 série(s)").arg(where).arg(w.series);
+    QStringList what;
+    if (w.series > 0 || w.split.isEmpty())
+        what << QStringLiteral("%1 série(s)").arg(w.series);
     if (w.lines > 0)
-        line += QStringLiteral(", %1 ligne(s) d'un indice de passage inconnu").arg(w.lines);
+        what << QStringLiteral("%1 ligne(s) d'un indice de passage inconnu").arg(w.lines);
+    if (!w.split.isEmpty())
+        what << QStringLiteral("%1 série(s) partagée(s) avec celle-ci").arg(w.split.size());
+    QString line = where + QStringLiteral(": ") + what.join(QStringLiteral(", "));
+    if (w.lost)
+        line += QStringLiteral(" (base de données introuvable)");
     return line;
 }
 
 } // namespace
-std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number)
+
+std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number, const std::vector<SplitSeries>& split)
 {
     std::vector<WaitingElsewhere> out;
-    for (const Part& p : waitingParts(onlineDb))
-        if (p.number != number && !p.key.isEmpty()) {
-            out.push_back({p.file, p.series, p.lines, p.number});
-            for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT DISTINCT grund FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"
-                                                                  " ORDER BY grund"),
-                                                   {p.number}))
-                out.back().reasons << r.at(0).toString();
-            out.back().inProgress = int(onlineDb
-                                            .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID, serie"
-                                                                   " FROM online o WHERE datenbank = ?1 AND transferiert = 0 AND NOT EXISTS"
-                                                                   " (SELECT 1 FROM wartend w WHERE w.datenbank = ?1 AND w.barcodeID = o.barcodeID"
-                                                                   " AND w.stichID = o.stichID AND w.UebungID = o.UebungID))"),
-                                                    {p.number})
-                                            .toInt());
-        }
+    for (const Part& p : waitingParts(onlineDb)) {
+        if (p.number == number || p.key.isEmpty())
+            continue;
+        WaitingElsewhere w{p.file, p.series, p.lines, p.number};
+        const Standing standing = standingBeside(onlineDb, number, p.number);
+        w.lost = standing == Standing::Asked;
+        // Its halves of series split with the open database are named as such, not as its own.
+        std::set<std::pair<QString, qint64>> halves;
+        for (const SplitSeries& s : split)
+            if (s.part == p.number && halves.insert({s.barcode, s.stich}).second) {
+                w.split << QStringLiteral("%1, %2: %3 coup(s) là-bas et %4 ici").arg(s.shooter, s.exercise).arg(s.there).arg(s.here);
+                w.series -= int(onlineDb
+                                    .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT UebungID, serie FROM online"
+                                                           " WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0)"),
+                                            {p.number, s.barcode, s.stich})
+                                    .toInt());
+            }
+        std::set<QString> reasons;
+        for (const db::Row& r : onlineDb.query(
+                 QStringLiteral("SELECT barcodeID, stichID, grund FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"), {p.number}))
+            if (!halves.count({r.at(0).toString(), r.at(1).toInt()}))
+                reasons.insert(r.at(2).toString());
+        for (const QString& r : reasons)
+            w.reasons << r;
+        // Only a free part's series in progress may be joined here.
+        if (standing == Standing::Free)
+            w.inProgress = int(onlineDb
+                                   .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID, serie"
+                                                          " FROM online o WHERE datenbank = ?1 AND transferiert = 0 AND NOT EXISTS"
+                                                          " (SELECT 1 FROM wartend w WHERE w.datenbank = ?1 AND w.barcodeID = o.barcodeID"
+                                                          " AND w.stichID = o.stichID AND w.UebungID = o.UebungID))"),
+                                           {p.number})
+                                   .toInt());
+        out.push_back(w);
+    }
     return out;
 }
 
@@ -84,27 +114,130 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
     constexpr int kReasonsShown = 10;
     QStringList lines{QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
                                      " dans celle-ci:")};
+    bool promised = false;
     bool reasons = false;
     bool inProgress = false;
+    bool lost = false;
+    bool split = false;
     for (const WaitingElsewhere& w : waiting) {
         lines << waitingLine(w);
         for (int i = 0; i < w.reasons.size() && i < kReasonsShown; ++i)
             lines << QStringLiteral("- ") + w.reasons[i];
         if (w.reasons.size() > kReasonsShown)
             lines << QStringLiteral("- … et %1 de plus").arg(w.reasons.size() - kReasonsShown);
+        for (const QString& s : w.split)
+            lines << QStringLiteral("- série partagée: ") + s;
+        lost = lost || w.lost;
+        split = split || !w.split.isEmpty();
+        if (w.lost)
+            continue;
+        promised = promised || w.series > 0 || w.lines > 0;
         reasons = reasons || !w.reasons.isEmpty();
         inProgress = inProgress || w.inProgress > 0;
     }
-    QString closing = QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré");
-    if (reasons)
-        closing += QStringLiteral(", celles en attente une fois leur cause levée");
-    closing += QLatin1Char('.');
+    QStringList closing;
+    // Each sentence says only what will happen: a database that cannot be found is never opened, and a
+    // split series completes in neither until one of them takes the other half.
+    if (promised) {
+        QString s = lost ? QStringLiteral("Celles d'une base de données qui se trouve seront transférées quand elle sera ouverte"
+                                          " et le transfert démarré")
+                         : QStringLiteral("Elles seront transférées quand cette base de données sera ouverte et le transfert démarré");
+        if (reasons)
+            s += QStringLiteral(", celles en attente une fois leur cause levée");
+        closing << s + QLatin1Char('.');
+    }
     // A series in progress there is joined by the tick only where the scoring system goes on with it in
     // the same shot-data file.
     if (inProgress)
-        closing += QStringLiteral(" Une série en cours là-bas que le système de tir poursuit dans le même fichier de données de tir"
+        closing << QStringLiteral("Une série en cours là-bas que le système de tir poursuit dans le même fichier de données de tir"
                                   " y est jointe; les autres y restent.");
-    lines << closing;
+    if (lost)
+        closing << QStringLiteral("Celles d'une base de données introuvable y restent.");
+    if (split)
+        closing << QStringLiteral("Une série partagée n'est transférée dans aucune des deux tant que ses coups ne sont pas repris"
+                                  " dans l'une à son démarrage.");
+    lines << closing.join(QLatin1Char(' '));
+    return lines.join(kCrLf);
+}
+
+std::vector<SplitSeries> splitSeries(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
+                                     const ColumnMap& columns, const std::vector<PassageRow>& rows)
+{
+    std::vector<SplitSeries> out;
+    const ShotFile file = ShotFile::read(shotFile);
+    LinesByShooter names(main, rows);
+    for (const Ledger::Split& s : Ledger(onlineDb).splits(main, number, file, columns, rows)) {
+        out.push_back({s.part, partPath(onlineDb, s.part), s.barcode, s.stich, names.who(startNumber(s.barcode)), s.exercise,
+                       s.here, s.there});
+    }
+    return out;
+}
+
+QString splitQuestion(const std::vector<SplitSeries>& split, db::Connection& main)
+{
+    QStringList lines{QStringLiteral("Des séries sont partagées entre cette base de données et une autre qui se tient à part;"
+                                     " aucune des deux ne les transfère:")};
+    for (const SplitSeries& s : split)
+        lines << QStringLiteral("- %1, %2: %3 coup(s) ici et %4 coup(s) lus pour %5")
+                     .arg(s.shooter, s.exercise)
+                     .arg(s.here)
+                     .arg(s.there)
+                     .arg(s.file);
+    lines << QStringLiteral("Reprendre ces coups-là dans %1, pour que chaque série y soit entière?").arg(openFileOf(main).shown);
+    lines << QStringLiteral("Non: chaque série reste partagée, et la question revient au prochain démarrage.");
+    return lines.join(kCrLf);
+}
+
+void takeSplit(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
+               const ColumnMap& columns, const std::vector<PassageRow>& rows, const std::vector<SplitSeries>& split,
+               const QString& logPath, TickHost& host)
+{
+    std::set<qint64> parts;
+    for (const SplitSeries& s : split)
+        parts.insert(s.part);
+    const ShotFile file = ShotFile::read(shotFile);
+    const Ledger::Joined joined = Ledger(onlineDb).join(main, number, file, columns, rows, parts);
+    TickLog log(logPath, host);
+    for (const QString& line : joined.told)
+        log.both(line);
+}
+
+LetGo lettingGo(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
+                const ColumnMap& columns, const std::vector<PassageRow>& rows)
+{
+    LetGo out;
+    const ShotFile file = ShotFile::read(shotFile);
+    const Ledger::NotHeld notHeld = Ledger(onlineDb).notHeld(number, file);
+    LinesByShooter series(main, rows);
+    for (const Ledger::Pile& p : notHeld.series) {
+        out.series.push_back({p.barcode, p.stich, p.serie.isNull() ? 0 : p.serie.toInt()});
+        for (size_t i = 0; i < p.shots.size(); ++i)
+            series.add(startNumber(p.barcode), QString::number(p.stich), p.serie.isNull() ? QString() : p.serie.toString());
+    }
+    for (const LinesByShooter::Entry& e : series.entries())
+        out.named << series.heading(e, QStringLiteral("coup(s)"));
+    LinesByShooter lines(main, rows);
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile FROM ungelesen WHERE datenbank = ? ORDER BY id"),
+                                           {number}))
+        if (std::find(notHeld.lines.begin(), notHeld.lines.end(), r.at(0).toInt()) != notHeld.lines.end()) {
+            out.lines.push_back(r.at(0).toInt());
+            lines.add(startNumber(shotField(r.at(2).toString(), columns.startnr)), r.at(1).toString());
+        }
+    for (const LinesByShooter::Entry& e : lines.entries())
+        out.named << lines.heading(e);
+    return out;
+}
+
+QString letGoQuestion(const LetGo& letGo, db::Connection& main)
+{
+    QStringList lines{QStringLiteral("Commencer à nouveau abandonne ces données de tir en attente, qu'aucune ligne du fichier"
+                                     " de données de tir lu à nouveau ne contient:")};
+    for (int i = 0; i < letGo.named.size() && i < kNamedInBox; ++i)
+        lines << QStringLiteral("- ") + letGo.named[i];
+    if (letGo.named.size() > kNamedInBox)
+        lines << QStringLiteral("- … et %1 de plus").arg(letGo.named.size() - kNamedInBox);
+    lines << QStringLiteral("Les abandonner?");
+    lines << QStringLiteral("Non: elles restent en attente dans %1.").arg(openFileOf(main).shown);
     return lines.join(kCrLf);
 }
 
@@ -169,17 +302,14 @@ std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main,
             if (p.barcode == barcode && p.stich == c->stich && int(p.shots.size()) >= length)
                 c->shots += int(p.shots.size());
     }
-    // The lines a part keeps as shots, or as lines of a series it took: such a line is that part's, also
-    // where an earlier version read it for that part too.
-    std::map<qint64, std::set<qint64>> keptThere;
-    const auto keeps = [&](qint64 part, qint64 print) {
-        auto [it, fresh] = keptThere.try_emplace(part);
+    // A line an earlier version read for a part that the part keeps as a shot, or as a line of a series
+    // it took, is that part's series.
+    std::map<qint64, std::set<qint64>> earlierOnly;
+    const auto keeps = [&](qint64 part, qint64 id) {
+        auto [it, fresh] = earlierOnly.try_emplace(part);
         if (fresh)
-            for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT zeile FROM online WHERE datenbank = ?1 AND zeile IS NOT NULL"
-                                                                  " UNION SELECT zeile FROM geschrieben WHERE datenbank = ?1"),
-                                                   {part}))
-                it->second.insert(r.at(0).toInt());
-        return it->second.count(print) > 0;
+            it->second = ledger.earlierOnly(part);
+        return it->second.count(id) == 0;
     };
     // The lines it keeps for a code its map did not hold, then those an earlier version read for it (with
     // their start number), each in the order they came.
@@ -194,7 +324,7 @@ std::vector<Claimable> claimable(db::Connection& onlineDb, db::Connection& main,
         if (!otherDatabase(r.at(1).toInt()))
             continue;
         const bool earlier = r.at(6).toBool();
-        if (earlier && keeps(r.at(1).toInt(), r.at(8).toInt()))
+        if (earlier && keeps(r.at(1).toInt(), r.at(0).toInt()))
             continue;
         const QString barcode = startNumber(earlier ? r.at(7).toString() : shotField(r.at(4).toString(), columns.startnr));
         if (Claimable* c = entry(r.at(1).toInt(), r.at(2).toString(), barcode, r.at(3).toString()))
@@ -382,43 +512,36 @@ std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, 
         return {};
     const ShotFile file = ShotFile::read(shotFile);
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number);
-    std::map<QString, QString> shooters;
-    for (const db::Row& r :
-         main.query(QStringLiteral("SELECT barcode, namen, vorname FROM schuetzen WHERE barcode IS NOT NULL"
-                                   " ORDER BY UserID")))
-        shooters.try_emplace(startNumber(r.at(0).toString()),
-                             r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString());
-    // By part, its lines by start number and code, in the order they first come.
-    std::map<qint64, std::vector<std::pair<std::pair<QString, QString>, int>>> kept;
+    // By part, its lines by start number and code; a series it took (written into it) on its own, with
+    // the sum of its shots, and what an earlier version read for it apart.
+    std::map<qint64, LinesByShooter> kept;
     for (size_t i = 0; i < owners.size(); ++i) {
         const auto part = lost.find(owners[i].part);
         if (part == lost.end())
             continue;
+        const LineShot s = readShotLine(file.text(i), columns);
         const QString text = file.text(i);
-        const std::pair<QString, QString> key{startNumber(shotField(text, columns.startnr)),
-                                              shotField(text, columns.practice)};
-        auto& lines = kept[part->first];
-        const auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == key; });
-        if (it == lines.end())
-            lines.push_back({key, 1});
-        else
-            ++it->second;
+        const qint64 kind = owners[i].group % 8;
+        const QString what = kind == 1 || kind == 2 || kind == 5 ? QStringLiteral("w%1").arg(owners[i].group)
+                             : kind == 4                         ? QStringLiteral("e")
+                                                                 : QString();
+        kept.try_emplace(part->first, main, rows)
+            .first->second.add(startNumber(shotField(text, columns.startnr)), shotField(text, columns.practice), what,
+                               s.kind == LineShot::Shot ? s.primary : 0);
     }
     std::vector<LostPart> out;
-    for (const auto& [part, lines] : kept) {
-        LostPart p{part, lost.at(part), {}, 0};
-        for (const auto& [key, n] : lines) {
-            const auto& [barcode, code] = key;
-            const auto who = shooters.find(barcode);
-            int length = 0;
-            const std::vector<const PassageRow*> exercises = rowsOfCode(rows, code, length);
-            p.named << QStringLiteral("%1, %2: %3 ligne(s)")
-                           .arg(who == shooters.end() ? QStringLiteral("code de bar %1").arg(barcode)
-                                                      : QStringLiteral("%1 (code de bar %2)").arg(who->second, barcode),
-                                exercises.empty() ? QStringLiteral("indice de passage %1").arg(code)
-                                                  : exercises.front()->description)
-                           .arg(n);
-            p.lines += n;
+    for (auto& [part, lines] : kept) {
+        LostPart p{part, lost.at(part), {}, lines.lines()};
+        for (const LinesByShooter::Entry& e : lines.entries()) {
+            QString line = lines.heading(e);
+            if (e.kind.startsWith(QLatin1Char('w'))) {
+                line += QStringLiteral(", une série déjà transférée là-bas (%1)").arg(QString::number(db::pointSum(e.points), 'g', 15));
+                p.written = true;
+            } else if (e.kind == QLatin1String("e")) {
+                line += QStringLiteral(", lue(s) par une version antérieure, peut-être déjà transférée(s) là-bas");
+                p.written = true;
+            }
+            p.named << line;
         }
         out.push_back(p);
     }
@@ -427,19 +550,26 @@ std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, 
 
 QString lostQuestion(const std::vector<LostPart>& lost, db::Connection& main)
 {
-    // So many are named by shooter; the lines the person takes are all of them.
-    constexpr int kNamed = 10;
     QStringList lines{
         QStringLiteral("Des lignes du fichier de données de tir sont gardées pour une base de données introuvable;"
                        " aucune autre base de données ne les lit:")};
+    bool written = false;
     for (const LostPart& p : lost) {
         lines << QStringLiteral("%1: %2 ligne(s)").arg(p.file).arg(p.lines);
-        for (int i = 0; i < p.named.size() && i < kNamed; ++i)
+        for (int i = 0; i < p.named.size() && i < kNamedInBox; ++i)
             lines << QStringLiteral("- ") + p.named[i];
-        if (p.named.size() > kNamed)
-            lines << QStringLiteral("- … et %1 de plus").arg(p.named.size() - kNamed);
+        if (p.named.size() > kNamedInBox)
+            lines << QStringLiteral("- … et %1 de plus").arg(p.named.size() - kNamedInBox);
+        written = written || p.written;
     }
-    lines << QStringLiteral("Les transférer dans %1?").arg(openFileOf(main).shown);
+    const QString here = openFileOf(main).shown;
+    lines << QStringLiteral("Les transférer dans %1?").arg(here);
+    // A series written there has its result in that file: where the file was only moved, taking it here
+    // would give the shooter a second one.
+    if (written)
+        lines << QStringLiteral("Oui transfère aussi dans %1 les séries déjà transférées là-bas: si ce fichier n'a été que"
+                                " déplacé, répondez Non et ouvrez-le là où il se trouve.")
+                     .arg(here);
     lines << QStringLiteral("Non: elles y restent, et la question revient au prochain démarrage.");
     return lines.join(kCrLf);
 }

@@ -1,4 +1,5 @@
 #include "exchange/OnlineLedger.h"
+#include "exchange/OnlineParts.h"
 #include "exchange/OnlineTick.h"
 
 #include "app/Converters.h"
@@ -22,6 +23,11 @@ void TickLog::both(const QString& line)
 {
     m_host.boxLine(line);
     file(line);
+}
+
+void TickLog::box(const QString& line)
+{
+    m_host.boxLine(line);
 }
 
 void TickLog::file(const QString& line)
@@ -127,7 +133,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         if (owner.part == number)
             continue; // taken already: the file is read again
         if (owner.part != 0) {
-            report.withheld.push_back(lines[i].place);
+            report.withheld.push_back({lines[i].place, i, owner.part});
             continue;
         }
         const QString line = file.text(i);
@@ -160,19 +166,42 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     host.progress(2);
 }
 
-void tellRead(const ReadReport& report, const std::set<qint64>& joined, const QString& shotFile, TickLog& log)
+void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& report, const std::set<qint64>& joined,
+              const TickSetup& setup, TickLog& log)
 {
-    const QString shown = QDir::toNativeSeparators(shotFile);
+    const QString shown = QDir::toNativeSeparators(setup.shotFile);
     if (report.notShotData > 0)
         log.both(QStringLiteral("%1: %2 ligne(s) ne sont pas des données de tir (la première: ligne %3), pas lue(s)!")
                      .arg(shown)
                      .arg(report.notShotData)
                      .arg(report.firstNotShotData));
-    const auto withheld = std::count_if(report.withheld.begin(), report.withheld.end(), [&](qint64 place) { return !joined.count(place); });
-    if (withheld > 0)
+    // By shooter and where they were read: so many in the box, all in the log.
+    LinesByShooter withheld(main, setup.rows);
+    std::map<qint64, QString> where;
+    for (const ReadReport::Withheld& w : report.withheld) {
+        if (joined.count(w.place))
+            continue;
+        auto [it, fresh] = where.try_emplace(w.part);
+        if (fresh)
+            it->second = partPath(onlineDb, w.part);
+        const QString text = report.file->text(w.line);
+        withheld.add(startNumber(shotField(text, setup.columns.startnr)), shotField(text, setup.columns.practice), it->second);
+    }
+    if (withheld.lines() > 0) {
         log.both(QStringLiteral("%1: %2 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!")
                      .arg(shown)
-                     .arg(withheld));
+                     .arg(withheld.lines()));
+        const std::vector<LinesByShooter::Entry>& named = withheld.entries();
+        for (size_t i = 0; i < named.size(); ++i) {
+            const QString line = QStringLiteral("- %1, lue(s) pour %2").arg(withheld.heading(named[i]), named[i].kind);
+            if (i < size_t(kNamedInBox))
+                log.both(line);
+            else
+                log.file(line);
+        }
+        if (named.size() > size_t(kNamedInBox))
+            log.box(QStringLiteral("- … et %1 de plus (voir le journal)").arg(named.size() - size_t(kNamedInBox)));
+    }
     for (const auto& [code, lines] : report.unknownCodes)
         log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")
                      .arg(shown)

@@ -21,6 +21,8 @@ public:
     TickLog(const QString& path, TickHost& host);
     // Shown in the box and written to the file.
     void both(const QString& line);
+    // The box only.
+    void box(const QString& line);
     // The file only.
     void file(const QString& line);
 
@@ -52,7 +54,12 @@ struct ReadReport {
     std::optional<ShotFile> file; // the shot-data file as the tick read it
     qint64 notShotData = 0;
     qint64 firstNotShotData = 0;  // its line number
-    std::vector<qint64> withheld; // the places of lines another part keeps
+    struct Withheld {
+        qint64 place = 0; // in the file
+        size_t line = 0;  // its index
+        qint64 part = 0;  // who keeps it
+    };
+    std::vector<Withheld> withheld; // the lines another part keeps
     std::map<QString, qint64> unknownCodes;
 };
 
@@ -60,8 +67,10 @@ struct ReadReport {
 // transaction.
 void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
                TickResult& result, ReadReport& report);
-// Tells what the reading could not take; lines the join took in since are no other part's.
-void tellRead(const ReadReport& report, const std::set<qint64>& joined, const QString& shotFile, TickLog& log);
+// Tells what the reading could not take, the lines another part keeps by shooter; lines the join took
+// in since are no other part's.
+void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& report, const std::set<qint64>& joined,
+              const TickSetup& setup, TickLog& log);
 // Each complete series of the open part into punkte, one transaction per exercise, each series marked
 // once it has committed.
 void transferPhase(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log,

@@ -37,6 +37,7 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("online"), "datenbank", "INTEGER");
     addColumn(QStringLiteral("ungelesen"), "datenbank", "INTEGER");
     addColumn(QStringLiteral("wartend"), "grund", "TEXT");
+    addColumn(QStringLiteral("wartend"), "stand", "TEXT");
     addColumn(QStringLiteral("datenbanken"), "protokoll", "TEXT");
     addColumn(QStringLiteral("parameter"), "Spalten", "TEXT");
     addColumn(QStringLiteral("stichzuordnung"), "Coupe", "TEXT");
@@ -54,7 +55,7 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     if (!hasColumn(QStringLiteral("wartend"), "datenbank")) {
         // Its key takes the database: a new table in its place.
         onlineDb.execute(QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
-                                        " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, grund TEXT,"
+                                        " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, grund TEXT, stand TEXT,"
                                         " PRIMARY KEY (datenbank, barcodeID, stichID, UebungID))"));
         onlineDb.execute(QStringLiteral("INSERT INTO wartend_neu (datenbank, barcodeID, stichID, UebungID, grund)"
                                         " SELECT 0, barcodeID, stichID, UebungID, grund FROM wartend"));
@@ -85,6 +86,7 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
                                     " barcodeID)"));
     // Whose a line is: by its file and place, and where it has none by its content.
     onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_datei ON online (datei, stelle, zeile)"));
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_schuetze ON online (barcodeID, stichID, transferiert)"));
     onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS geschrieben_zeile ON geschrieben (zeile)"));
     t.commit();
 }

@@ -532,22 +532,29 @@ void frmOnline::mnuStart_Click()
     try {
         // What an earlier version read for each festival becomes lines now that the shot-data file is
         // known, before a start anew lets go of them or the person is asked about them.
-        online::convertEarlierReading(*gOnlineConnection, QDir::fromNativeSeparators(lblSchuss->text()),
-                                      online::columnMapOf(mapTexts()));
+        const QString shotFile = QDir::fromNativeSeparators(lblSchuss->text());
+        online::convertEarlierReading(*gOnlineConnection, shotFile, online::columnMapOf(mapTexts()));
+        // The maps the transfer runs with are the festival's, shown again at the next opening.
+        const online::MapTexts maps = mapTexts();
+        const std::vector<online::PassageRow> rows = online::passageRowsOf(maps);
+        const online::ColumnMap columns = online::columnMapOf(maps);
         if (a == ui::Answer::Yes) {
-            online::startAnew(*gOnlineConnection, *gConnection, logPath(), mDatenbank);
+            // What waits here that the file read again does not hold would be gone for good: named,
+            // and kept unless the person lets it go.
+            online::LetGo keep = online::lettingGo(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
+            if (!keep.empty()
+                && ui::Ui().msgBox(online::letGoQuestion(keep, *gConnection), ui::Icon::Question, ui::Buttons::YesNo,
+                                   ui::Answer::No, ui::kAppTitle)
+                       == ui::Answer::Yes)
+                keep = {};
+            online::startAnew(*gOnlineConnection, *gConnection, logPath(), mDatenbank, keep);
             mAnzahl = 1;
         } else {
             mAnzahl = online::resumeLine(*gOnlineConnection, mDatenbank);
         }
-        // The maps the transfer runs with are the festival's, shown again at the next opening.
-        const online::MapTexts maps = mapTexts();
         online::keepMaps(*gOnlineConnection, mDatenbank, maps);
-        const std::vector<online::PassageRow> rows = online::passageRowsOf(maps);
-        const online::ColumnMap columns = online::columnMapOf(maps);
         // What a festival whose file cannot be found keeps of the shot-data file: named by shooter, and
         // taken when the person says so.
-        const QString shotFile = QDir::fromNativeSeparators(lblSchuss->text());
         const std::vector<online::LostPart> lost
             = online::lostParts(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
         if (!lost.empty()
@@ -564,8 +571,19 @@ void frmOnline::mnuStart_Click()
                                ui::kAppTitle)
                 == ui::Answer::Yes)
             online::claim(*gOnlineConnection, mDatenbank, rows, found);
+        // Series split between this festival and the one it keeps apart from: named, and made whole here
+        // when the person says so.
+        std::vector<online::SplitSeries> split
+            = online::splitSeries(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
+        if (!split.empty()
+            && ui::Ui().msgBox(online::splitQuestion(split, *gConnection), ui::Icon::Question, ui::Buttons::YesNo,
+                               ui::Answer::No, ui::kAppTitle)
+                   == ui::Answer::Yes) {
+            online::takeSplit(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows, split, logPath(), *this);
+            split.clear();
+        }
         // What waits for another festival stays for it, and the person is told.
-        elsewhere = online::waitingElsewhereText(online::waitingElsewhere(*gOnlineConnection, mDatenbank));
+        elsewhere = online::waitingElsewhereText(online::waitingElsewhere(*gOnlineConnection, mDatenbank, split));
     } catch (const std::exception& e) {
         setArmedFrames(true);
         ui::tellTitled(failureText(e));

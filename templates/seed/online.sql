@@ -42,6 +42,9 @@ CREATE TABLE online (
 CREATE INDEX online_teil ON online (datenbank, transferiert, UebungID, stichID, barcodeID);
 -- The lines of each file by their place (a tick's new lines are its last), with their content.
 CREATE INDEX online_datei ON online (datei, stelle, zeile);
+-- The shots of a start number and passage code, in every database: what may be part of a series in
+-- progress here.
+CREATE INDEX online_schuetze ON online (barcodeID, stichID, transferiert);
 
 -- The databases shots were read for. schluessel: the database's own id ("id:N", kept by its copies
 -- and compactions), or for a file without one its path ("datei:PATH"); a copy that keeps apart from
@@ -97,14 +100,17 @@ CREATE TABLE geschrieben (
 CREATE INDEX geschrieben_zeile ON geschrieben (zeile);
 
 -- Complete series that wait untransferred (a start number that matched no shooter yet, a shooter
--- with results in the exercise, a weapon not admitted): grund is the log line that named the
--- series, so that the log names it once for each reason.
+-- with results in the exercise, a weapon not admitted), and series in progress that another database
+-- holds shots of: grund is the log line that named the series, so that the log names it once for
+-- each reason; stand, for a series in progress, what its shots and those of the series beside it
+-- were when it was named, so that it is looked at again only when they change.
 CREATE TABLE wartend (
     datenbank       INTEGER NOT NULL,
     barcodeID       NUMERIC NOT NULL,
     stichID         INTEGER NOT NULL,
     UebungID        INTEGER NOT NULL,
     grund           TEXT,
+    stand           TEXT,
     PRIMARY KEY (datenbank, barcodeID, stichID, UebungID)
 );
 

@@ -112,82 +112,162 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
     }
 }
 
-// Start's question about a whole part answered "Non" keeps that part out of the tick's join: the
-// original of a copy opened beside it, and an earlier version's part known for no festival. Hans's
-// series begun there is not joined into the series the scoring system goes on with here; that one
-// waits for its own shots, and the part keeps its four, named. Taken in by a "Oui" (the copy deleted
-// for good), the lines the copy kept join the series begun in the original.
+// A copy of the festival file opened beside its original keeps apart (the copy's first question answered
+// "Non"). Hans's series of A Feld begun in the original (4 shots) goes on while the copy is open (6
+// shots): the two halves are one series. Each festival's tick names it as one, with where its other
+// half is, and writes it nowhere; each Start asks whether to take the other half (default "Non"), and
+// its notice names what stays split without promising a transfer; "Oui" makes the series whole in the
+// festival that says it. Split in both, the copy then deleted for good: the original takes its lines
+// when asked about the lost file, and the series completes there.
+TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenWholeOnYes)
+{
+    const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
+    const struct {
+        const char* name;
+        ui::Answer copy;     // the copy's answer to the split question
+        ui::Answer original; // the original's, where it is asked
+    } cases[] = {{"taken in the copy", ui::Answer::Yes, ui::Answer::None},
+                 {"taken in the original", ui::Answer::No, ui::Answer::Yes},
+                 {"taken in neither", ui::Answer::No, ui::Answer::No}};
+    const QString whole = QStringLiteral("Schütze Muster Hans: la série du A Feld est partagée, %1 coup(s) ici et %2 lus pour %3,"
+                                         " qui la tient à part; elle n'est transférée dans aucune des deux tant que ses coups"
+                                         " ne sont pas repris dans l'une à son démarrage!");
+    const QString question = QStringLiteral("Des séries sont partagées entre cette base de données et une autre qui se tient à part;"
+                                            " aucune des deux ne les transfère:\r\n"
+                                            "- Muster Hans (code de bar 1001), A Feld: %1 coup(s) ici et %2 coup(s) lus pour %3\r\n"
+                                            "Reprendre ces coups-là dans %4, pour que chaque série y soit entière?\r\n"
+                                            "Non: chaque série reste partagée, et la question revient au prochain démarrage.");
+    const QString notice = QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
+                                          " dans celle-ci:\r\n%1: 1 série(s) partagée(s) avec celle-ci\r\n"
+                                          "- série partagée: Muster Hans (code de bar 1001), A Feld: %2 coup(s) là-bas et %3 ici\r\n"
+                                          "Une série partagée n'est transférée dans aucune des deux tant que ses coups ne sont pas"
+                                          " repris dans l'une à son démarrage.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(onlinePath());
+        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
+            QFile::remove(folder + QLatin1Char('/') + log);
+        const auto original = std::make_shared<db::Connection>(testenv::emptyDatabase());
+        original->executeScript(QString::fromUtf8(onlinetest::kOnlineRows));
+        {
+            db::Transaction t(*original);
+            db::giveIdentity(*original);
+            t.commit();
+        }
+        gConnection = original;
+        writeShots(hans.mid(0, 4));
+        oneTick({ui::Answer::Yes}, [&](frmOnline&) {});
+        const QString copyFile = testenv::freshDir(QStringLiteral("copy")) + QStringLiteral("/Fest.qxm");
+        ASSERT_TRUE(QFile::copy(original->path(), copyFile));
+        auto copy = std::make_shared<db::Connection>(copyFile);
+        const QString atOriginal = shown(*original);
+        const QString atCopy = shown(*copy);
+
+        // The copy keeps apart and starts anew; what waits in the original is no series it joins.
+        gConnection = copy;
+        auto w = load();
+        startWith(*w, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
+        EXPECT_FALSE(ui.messageTexts().last().contains(QStringLiteral("y est jointe"))) << ui.messageTexts().last().toStdString();
+        appendShots(bytesOf(hans.mid(4)));
+        w->Timer1_Timer();
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(whole.arg(6).arg(4).arg(atOriginal))) << w->txtLog->toPlainText().toStdString();
+        EXPECT_TRUE(results(1, 1).isEmpty());
+        w->Timer1_Timer();
+        EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("partagée"))) << w->txtLog->toPlainText().toStdString();
+        w->mnuStop_Click();
+        // Going on: asked again, this time about the series.
+        int before = int(ui.messageTexts().size());
+        if (c.copy == ui::Answer::Yes)
+            startWith(*w, {ui::Answer::No, ui::Answer::Yes});
+        else
+            startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+        ASSERT_GE(ui.messageTexts().size(), before + 2);
+        EXPECT_EQ(ui.messageTexts().at(before + 1), question.arg(6).arg(4).arg(atOriginal, atCopy));
+        EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
+        if (c.copy == ui::Answer::No)
+            EXPECT_EQ(ui.messageTexts().at(before + 2), notice.arg(atOriginal).arg(4).arg(6));
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(1, 1)),
+                  c.copy == ui::Answer::Yes ? (QStringList{"9", "9", "9", "9", "9", "9", "36"}) : QStringList{});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(logText(w->logPath()).count(whole.arg(6).arg(4).arg(atOriginal)), 1) << logText(w->logPath()).toStdString();
+
+        // The original, going on: asked about the other half where it is still split.
+        gConnection = original;
+        auto o = load();
+        before = int(ui.messageTexts().size());
+        if (c.copy == ui::Answer::Yes)
+            startWith(*o, {ui::Answer::No});
+        else if (c.original == ui::Answer::Yes)
+            startWith(*o, {ui::Answer::No, ui::Answer::Yes});
+        else
+            startWith(*o, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+        if (c.copy == ui::Answer::No) {
+            EXPECT_EQ(ui.messageTexts().at(before + 1), question.arg(4).arg(6).arg(atCopy, atOriginal));
+            if (c.original == ui::Answer::No)
+                EXPECT_EQ(ui.messageTexts().at(before + 2), notice.arg(atCopy).arg(6).arg(4));
+        }
+        o->Timer1_Timer();
+        if (c.original == ui::Answer::No)
+            EXPECT_TRUE(o->txtLog->toPlainText().contains(whole.arg(4).arg(6).arg(atCopy))) << o->txtLog->toPlainText().toStdString();
+        EXPECT_EQ(rowsIn(*original, 1), c.original == ui::Answer::Yes ? 7 : 0);
+        EXPECT_EQ(rowsIn(*copy, 1), c.copy == ui::Answer::Yes ? 7 : 0);
+        o->mnuStop_Click();
+        if (c.original == ui::Answer::Yes)
+            EXPECT_EQ(logText(o->logPath()).count(QStringLiteral("Schütze Muster Hans: 6 coup(s) de la série du A Feld lus pour ")
+                                                  + atCopy + QStringLiteral(" y sont joints.")),
+                      1)
+                << logText(o->logPath()).toStdString();
+        if (c.original != ui::Answer::No) {
+            EXPECT_TRUE(o->close());
+            continue;
+        }
+        // The copy deleted for good: the original is asked about the lines it kept, and "Oui" takes them
+        // in; its series goes on with them.
+        copy.reset();
+        ASSERT_TRUE(QFile::remove(copyFile));
+        before = int(ui.messageTexts().size());
+        startWith(*o, {ui::Answer::No, ui::Answer::Yes});
+        EXPECT_TRUE(ui.messageTexts().last().contains(QStringLiteral("- Muster Hans (code de bar 1001), A Feld: 6 ligne(s)")))
+            << ui.messageTexts().last().toStdString();
+        o->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "36"}));
+        o->mnuStop_Click();
+        EXPECT_TRUE(o->close());
+    }
+}
+
+// Start's question about a whole part answered "Non" keeps that part out of the tick's join: an
+// earlier version's part known for no festival. Hans's series begun there is not joined into the
+// series the scoring system goes on with here; that one waits for its own shots, and the part keeps
+// its four, named.
 TEST_F(OnlineWindowTest, ANoAtStartKeepsThePartItCoversOutOfTheJoin)
 {
     const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
     const QString stays = QStringLiteral(
-        "Schütze Muster Hans: 4 coup(s) de la série du A Feld lus pour %1 n'en font pas partie et y restent.");
-    const auto checkTick = [&](frmOnline& w, const QString& part) {
-        appendShots(bytesOf(hans.mid(4)));
-        w.Timer1_Timer();
-        EXPECT_TRUE(results(1, 1).isEmpty());
-        EXPECT_TRUE(w.txtLog->toPlainText().contains(stays.arg(part))) << w.txtLog->toPlainText().toStdString();
-        EXPECT_EQ(testenv::queryRows(
-                      onlinePath(),
-                      QStringLiteral("SELECT Count(*) FROM online WHERE barcodeID = 1001 AND transferiert = 0")),
-                  QStringList{"10"});
-    };
+        "Schütze Muster Hans: 4 coup(s) de la série du A Feld lus pour une base de données inconnue (version antérieure)"
+        " n'en font pas partie et y restent.");
     {
-        SCOPED_TRACE("a copy beside its original");
-        {
-            db::Transaction t(*gConnection);
-            db::giveIdentity(*gConnection);
-            t.commit();
-        }
-        const std::shared_ptr<db::Connection> original = gConnection;
-        writeShots(hans.mid(0, 4));
-        oneTick({ui::Answer::Yes}, [&](frmOnline&) {});
-        const QString copy = testenv::freshDir(QStringLiteral("copy")) + QStringLiteral("/Fest.qxm");
-        ASSERT_TRUE(QFile::copy(original->path(), copy));
-        gConnection = std::make_shared<db::Connection>(copy);
-        auto w = load();
-        // The copy keeps apart ("Non"), starts anew, and is told what waits for the original.
-        startWith(*w, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
-        checkTick(*w, shown(*original));
-        w->mnuStop_Click();
-        EXPECT_TRUE(w->close());
-        EXPECT_EQ(rowsIn(*original, 1), 0);
-        // The copy deleted for good: the original is asked about the lines it kept, and "Oui" takes
-        // them in; its series goes on with them.
-        const QString copyFile = gConnection->path();
-        gConnection = original;
-        ASSERT_TRUE(QFile::remove(copyFile));
-        auto again = load();
-        startWith(*again, {ui::Answer::No, ui::Answer::Yes});
-        EXPECT_TRUE(
-            ui.messageTexts().last().contains(QStringLiteral("- Muster Hans (code de bar 1001), A Feld: 6 ligne(s)")))
-            << ui.messageTexts().last().toStdString();
-        again->Timer1_Timer();
-        EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "36"}));
-        again->mnuStop_Click();
-        EXPECT_TRUE(again->close());
+        db::Connection older(olderFile());
+        older.executeScript(QString::fromLatin1(kUnknownFestivalLayout));
+        for (int i = 0; i < 4; ++i)
+            older.execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, datenbank)"
+                                         " VALUES (1001, 9, 1, 80, 1, 1)"));
     }
-    {
-        SCOPED_TRACE("an earlier version's part");
-        gConnection = std::make_shared<db::Connection>(testenv::emptyDatabase());
-        gConnection->executeScript(QString::fromUtf8(onlinetest::kOnlineRows));
-        QFile::remove(onlinePath());
-        {
-            db::Connection older(olderFile());
-            older.executeScript(QString::fromLatin1(kUnknownFestivalLayout));
-            for (int i = 0; i < 4; ++i)
-                older.execute(
-                    QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, datenbank)"
-                                   " VALUES (1001, 9, 1, 80, 1, 1)"));
-        }
-        writeShots({});
-        auto w = load();
-        // The earlier version's part not taken ("Non"); anew.
-        startWith(*w, {ui::Answer::No, ui::Answer::Yes});
-        checkTick(*w, QStringLiteral("une base de données inconnue (version antérieure)"));
-        w->mnuStop_Click();
-        EXPECT_TRUE(w->close());
-    }
+    writeShots({});
+    auto w = load();
+    // The earlier version's part not taken ("Non"); anew.
+    startWith(*w, {ui::Answer::No, ui::Answer::Yes});
+    appendShots(bytesOf(hans.mid(4)));
+    w->Timer1_Timer();
+    EXPECT_TRUE(results(1, 1).isEmpty());
+    EXPECT_TRUE(w->txtLog->toPlainText().contains(stays)) << w->txtLog->toPlainText().toStdString();
+    EXPECT_EQ(testenv::queryRows(onlinePath(),
+                                 QStringLiteral("SELECT Count(*) FROM online WHERE barcodeID = 1001 AND transferiert = 0")),
+              QStringList{"10"});
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
 }
 
 // Brunner's series waits in a test file armed by mistake (no such shooter there); in the real festival
@@ -262,18 +342,87 @@ TEST_F(OnlineWindowTest, ASeriesTakenAtStartIsWrittenAsItselfBesideOneInProgress
     }
 }
 
+// Brunner's series of yesterday's shot-data file waits in a test file armed by mistake ("non trouvé"
+// there). Today, on a new shot-data file, the real festival takes it at Start; his weapon is not
+// admitted in B Kurz, so it waits. Starting anew reads today's file again, which does not hold it: the
+// start anew names it and asks (default "Non": it stays and is written once the weapon is admitted;
+// "Oui": it is let go, and nothing asks about it again).
+TEST_F(OnlineWindowTest, AStartAnewNamesTheWaitingSeriesNoFileItReadsHoldsAndKeepsThem)
+{
+    const std::shared_ptr<db::Connection> real = gConnection;
+    const auto test = otherFestival();
+    const QString yesterday = setup.shotFile;
+    for (const ui::Answer letGo : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(letGo == ui::Answer::Yes ? "let go" : "kept");
+        QFile::remove(onlinePath());
+        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
+            QFile::remove(folder + QLatin1Char('/') + log);
+        real->executeScript(QStringLiteral(
+            "DELETE FROM punkte; DELETE FROM schuetzen WHERE UserID = 4; DELETE FROM ZugelasseneWaffen WHERE uebungID = 2;"
+            "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Brunner', 'Urs', 1004, 9);"
+            "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (2, 7), (2, 8);"));
+        setup.shotFile = yesterday;
+        writeShots(series(1004, 2, std::vector<int>(6, 8)));
+        gConnection = test;
+        oneTick({ui::Answer::Yes}, [&](frmOnline&) {});
+
+        gConnection = real;
+        setup.shotFile = folder + QStringLiteral("/schuss-heute.csv");
+        writeShots(series(1001, 2, std::vector<int>(6, 9)));
+        auto w = load();
+        // Anew; his series taken.
+        startWith(*w, {ui::Answer::Yes, ui::Answer::Yes});
+        w->Timer1_Timer();
+        const QString notAdmitted
+            = QStringLiteral("Schütze Brunner Urs: l'arme Fusil C n'est pas admise dans B Kurz, la série n'est pas transférée!");
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(notAdmitted)) << w->txtLog->toPlainText().toStdString();
+        EXPECT_EQ(results(1, 2).size(), 6);
+        w->mnuStop_Click();
+        // Anew again: named and asked.
+        const int before = int(ui.messageTexts().size());
+        startWith(*w, {ui::Answer::Yes, letGo});
+        ASSERT_EQ(ui.messageTexts().size(), before + 2);
+        EXPECT_EQ(ui.messageTexts().at(before + 1),
+                  QStringLiteral("Commencer à nouveau abandonne ces données de tir en attente, qu'aucune ligne du fichier"
+                                 " de données de tir lu à nouveau ne contient:\r\n"
+                                 "- Brunner Urs (code de bar 1004), B Kurz: 6 coup(s)\r\n"
+                                 "Les abandonner?\r\nNon: elles restent en attente dans ")
+                      + shown(*real) + QLatin1Char('.'));
+        EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
+        w->Timer1_Timer();
+        EXPECT_EQ(w->txtLog->toPlainText().contains(notAdmitted), letGo == ui::Answer::No) << w->txtLog->toPlainText().toStdString();
+        // Hans's series, read again, is his series written before.
+        EXPECT_EQ(results(1, 2).size(), 6);
+        real->execute(QStringLiteral("INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (2, 9)"));
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(4, 2)), letGo == ui::Answer::No ? QStringList(6, QStringLiteral("8")) : QStringList{});
+        w->mnuStop_Click();
+        // Nothing more to name.
+        const int after = int(ui.messageTexts().size());
+        startWith(*w, {ui::Answer::Yes});
+        EXPECT_EQ(ui.messageTexts().size(), after + 1);
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(rowsIn(*test, 4), 0);
+    }
+}
+
 // A festival whose file is deleted for good keeps what it read from every other festival on the same
-// shot-data file. Start names it by shooter and asks; "Non", the default, keeps it there and asks
-// again at the next Start; "Oui" makes it the open festival's, and its next tick writes it.
+// shot-data file: Hans's series, written there, and Anna's 3 shots of B Kurz in progress. Start names
+// them by shooter, Hans's as a series written there with its total, and asks; "Non", the default, keeps
+// them there and asks again at the next Start, and the notice promises no transfer into the file that
+// is gone; the tick names the lines it withholds by shooter. "Oui" makes them the open festival's, and
+// its ticks write them.
 TEST_F(OnlineWindowTest, WhatAFestivalWhoseFileIsGoneKeepsIsNamedAndTakenOnYes)
 {
     const std::shared_ptr<db::Connection> festival = gConnection;
     auto gone = otherFestival();
-    writeShots(series(1001, 1, std::vector<int>(10, 9)) + series(1002, 2, std::vector<int>(6, 8)));
+    const QStringList anna = series(1002, 2, std::vector<int>(6, 8));
+    writeShots(series(1001, 1, std::vector<int>(10, 9)) + anna.mid(0, 3));
     gConnection = gone;
     oneTick({ui::Answer::Yes}, [&](frmOnline&) {
         EXPECT_EQ(results(1, 1).size(), 7);
-        EXPECT_EQ(results(2, 2).size(), 6);
+        EXPECT_TRUE(results(2, 2).isEmpty());
     });
     const QString gonePath = shown(*gone);
     const QString file = gone->path();
@@ -285,37 +434,92 @@ TEST_F(OnlineWindowTest, WhatAFestivalWhoseFileIsGoneKeepsIsNamedAndTakenOnYes)
         = QStringLiteral("Des lignes du fichier de données de tir sont gardées pour une base de données introuvable;"
                          " aucune autre base de données ne les lit:\r\n")
           + gonePath
-          + QStringLiteral(": 16 ligne(s)\r\n"
-                           "- Muster Hans (code de bar 1001), A Feld: 10 ligne(s)\r\n"
-                           "- Meier Anna (code de bar 1002), B Kurz: 6 ligne(s)\r\n"
+          + QStringLiteral(": 13 ligne(s)\r\n"
+                           "- Muster Hans (code de bar 1001), A Feld: 10 ligne(s), une série déjà transférée là-bas (90)\r\n"
+                           "- Meier Anna (code de bar 1002), B Kurz: 3 ligne(s)\r\n"
                            "Les transférer dans ")
           + shown(*festival)
-          + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
-    const QString withheld
-        = QDir::toNativeSeparators(setup.shotFile)
-          + QStringLiteral(": 16 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!");
+          + QStringLiteral("?\r\nOui transfère aussi dans ") + shown(*festival)
+          + QStringLiteral(" les séries déjà transférées là-bas: si ce fichier n'a été que déplacé, répondez Non et"
+                           " ouvrez-le là où il se trouve.\r\n"
+                           "Non: elles y restent, et la question revient au prochain démarrage.");
+    const QString notice = QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
+                                          " dans celle-ci:\r\n")
+                           + gonePath
+                           + QStringLiteral(": 1 série(s) (base de données introuvable)\r\n"
+                                            "Celles d'une base de données introuvable y restent.");
+    const QStringList withheld{
+        QDir::toNativeSeparators(setup.shotFile)
+            + QStringLiteral(": 13 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans celle-ci!"),
+        QStringLiteral("- Muster Hans (code de bar 1001), A Feld: 10 ligne(s), lue(s) pour ") + gonePath,
+        QStringLiteral("- Meier Anna (code de bar 1002), B Kurz: 3 ligne(s), lue(s) pour ") + gonePath};
     auto w = load();
     for (const ui::Answer take : {ui::Answer::No, ui::Answer::Yes}) {
         SCOPED_TRACE(take == ui::Answer::Yes ? "Oui" : "Non");
         const int before = int(ui.messageTexts().size());
-        // Anew the first time, then going on.
-        startWith(*w, {take == ui::Answer::No ? ui::Answer::Yes : ui::Answer::No, take});
-        ASSERT_EQ(ui.messageTexts().size(), before + 2);
-        EXPECT_EQ(ui.messageTexts().at(before + 1), asked);
-        EXPECT_EQ(ui.messages().back().defaultButton, ui::Answer::No);
-        w->Timer1_Timer();
         const bool taken = take == ui::Answer::Yes;
+        // Anew the first time, then going on.
+        if (taken)
+            startWith(*w, {ui::Answer::No, take});
+        else
+            startWith(*w, {ui::Answer::Yes, take, ui::Answer::OK});
+        ASSERT_EQ(ui.messageTexts().size(), before + (taken ? 2 : 3));
+        EXPECT_EQ(ui.messageTexts().at(before + 1), asked);
+        EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
+        if (!taken)
+            EXPECT_EQ(ui.messageTexts().at(before + 2), notice);
+        w->Timer1_Timer();
         EXPECT_EQ(pointsOf(results(1, 1)), taken ? (QStringList{"9", "9", "9", "9", "9", "9", "36"}) : QStringList{});
-        EXPECT_EQ(results(2, 2).size(), taken ? 6 : 0);
-        EXPECT_EQ(w->txtLog->toPlainText().contains(withheld), !taken) << w->txtLog->toPlainText().toStdString();
+        EXPECT_TRUE(results(2, 2).isEmpty());
+        for (const QString& line : withheld)
+            EXPECT_EQ(w->txtLog->toPlainText().contains(line), !taken) << w->txtLog->toPlainText().toStdString();
         w->mnuStop_Click();
     }
+    // Anna's series goes on here.
+    appendShots(bytesOf(anna.mid(3)));
     // Nothing is kept for it any more: not asked again.
     const int before = int(ui.messageTexts().size());
     startWith(*w, {ui::Answer::No});
     EXPECT_EQ(ui.messageTexts().size(), before + 1);
+    w->Timer1_Timer();
+    EXPECT_EQ(results(2, 2).size(), 6);
     w->mnuStop_Click();
     EXPECT_TRUE(w->close());
+}
+
+// Lines another festival keeps are named by shooter in the box and the log of the festival that
+// withholds them, with where they were read, as the file holds them and where they equal lines of a
+// file since replaced.
+TEST_F(OnlineWindowTest, LinesWithheldForAnotherFestivalAreNamedByShooter)
+{
+    const std::shared_ptr<db::Connection> festivalA = gConnection;
+    const auto festivalB = otherFestival();
+    const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "a file since replaced" : "the same file");
+        QFile::remove(onlinePath());
+        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
+            QFile::remove(folder + QLatin1Char('/') + log);
+        festivalA->execute(QStringLiteral("DELETE FROM punkte"));
+        writeShots(hans);
+        gConnection = festivalA;
+        oneTick({ui::Answer::Yes}, [&](frmOnline&) { EXPECT_EQ(results(1, 1).size(), 7); });
+        if (replaced)
+            writeShots(QStringList{shotLine(QStringLiteral("1002"), QStringLiteral("8"), QStringLiteral("80"), QStringLiteral("5"))}
+                       + hans);
+        gConnection = festivalB;
+        oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
+            const QString named = QDir::toNativeSeparators(setup.shotFile)
+                                  + QStringLiteral(": 10 ligne(s) lue(s) pour une autre base de données, pas reprise(s) dans"
+                                                   " celle-ci!\r\n- Muster Hans (code de bar 1001), A Feld: 10 ligne(s),"
+                                                   " lue(s) pour ")
+                                  + shown(*festivalA);
+            EXPECT_TRUE(logText(w.logPath()).contains(named)) << logText(w.logPath()).toStdString();
+            for (const QString& line : named.split(QStringLiteral("\r\n")))
+                EXPECT_TRUE(w.txtLog->toPlainText().contains(line)) << w.txtLog->toPlainText().toStdString();
+            EXPECT_TRUE(results(1, 1).isEmpty());
+        });
+    }
 }
 
 // A second series of the passage whose scores equal the shooter's first is named as any second series

@@ -628,8 +628,11 @@ TEST_F(OnlineWindowTest, StartArmsStopDisarmsAndClosingWaitsForTheTick)
     onlineDb->execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl) VALUES (?, 40)"), {w->mDatenbank});
     onlineDb.reset();
     shell::writeLines(w->logPath(), {QStringLiteral("alt")});
+    // The shot is no line of the file read again: named, and let go.
+    ui.answer(ui::Answer::Yes);
     ui.answer(ui::Answer::Yes);
     w->mnuStart_Click();
+    EXPECT_TRUE(ui.messageTexts().last().startsWith(QStringLiteral("Commencer à nouveau abandonne ces données de tir en attente")));
     EXPECT_TRUE(w->Timer1->isActive());
     EXPECT_EQ(w->Timer1->interval(), 60000);
     EXPECT_FALSE(w->mnuStart->isEnabled());
@@ -769,7 +772,13 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
         EXPECT_EQ(rowsIn(*festivalB, 90), 0);
         EXPECT_EQ(rowsIn(*festivalB, 1), 6);
         EXPECT_EQ(rowsIn(*festivalB, 2), 0);
-        EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("7777"))) << w->txtLog->toPlainText().toStdString();
+        // Named as lines A keeps, not as a series of B's.
+        EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("Tireur avec un code de bar 7777")))
+            << w->txtLog->toPlainText().toStdString();
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(QStringLiteral("- Autre Personne 90 (code de bar 7777), B Kurz: 6 ligne(s),"
+                                                                     " lue(s) pour ")
+                                                      + pathA))
+            << w->txtLog->toPlainText().toStdString();
         // Starting anew in B empties B's part only (the shots of the series it took stay its own, as taken
         // before the start); the file read again from its first line for B leaves A's lines to A.
         w->mnuStop_Click();
