@@ -1,6 +1,7 @@
 #include "app/FieldShooting.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct NumberInText {
     std::optional<int> value; // none: no whole number, or too long for a distance
     bool own = false;         // not an ordinal, not part of a word
     bool inMetres = false;    // a unit follows it
+    bool year = false;        // four digits, without a separator
     qsizetype start = 0;
     qsizetype end = 0; // the index right after it
 };
@@ -53,11 +55,19 @@ std::optional<int> wholeMetres(QStringView number)
     return digits.toInt();
 }
 
+// Whether "er" ends the word a number begins: "300er", "50er", as clubs name a distance's shooting.
+bool clubSuffixAfter(const QString& text, qsizetype end)
+{
+    return end + 1 < text.size() && text[end].toLower() == QLatin1Char('e') && text[end + 1].toLower() == QLatin1Char('r')
+        && (end + 2 >= text.size() || !text[end + 2].isLetter());
+}
+
 // What stands right after a number makes it an ordinal or part of a word: a letter ("25e",
-// "50er"), a degree sign ("25°") or a full stop before a blank ("25. Feldschiessen").
+// "3a"), a degree sign ("25°") or a full stop before a blank ("25. Feldschiessen"); not the
+// clubs' "er" ("300er").
 bool ordinalAfter(const QString& text, qsizetype end)
 {
-    if (end >= text.size())
+    if (end >= text.size() || clubSuffixAfter(text, end))
         return false;
     const QChar c = text[end];
     if (c.isLetter() || c == QChar(0x00B0) || c == QChar(0x00BA))
@@ -93,8 +103,10 @@ std::vector<NumberInText> numbersIn(const QString& text)
         while (digitAt(text, end) || (digitAt(text, end - 1) && digitAt(text, end + 1) && joins(end)))
             ++end;
         const bool inMetres = unitAfter(text, end);
-        numbers.push_back({wholeMetres(QStringView(text).mid(i, end - i)), inMetres || !ordinalAfter(text, end), inMetres,
-                           i, end});
+        const QStringView number = QStringView(text).mid(i, end - i);
+        // Four digits alone are a year ("2026"), not a distance in a list of them.
+        const bool year = number.size() == 4 && std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+        numbers.push_back({wholeMetres(number), inMetres || !ordinalAfter(text, end), inMetres, year, i, end});
         i = end;
     }
     return numbers;
@@ -123,7 +135,7 @@ std::optional<int> distanceOf(const QString& description)
         const NumberInText& n = numbers[i];
         const bool inMetres = n.own && n.value
             && (n.inMetres
-                || (nextInMetres
+                || (nextInMetres && !n.year
                     && joined(QStringView(description).mid(n.end, numbers[i + 1].start - n.end))));
         if (inMetres)
             named.insert(*n.value);

@@ -19,11 +19,13 @@ bool isFile(db::Connection& conn);
 // 300 m rule of the all-figures flag, the stand sheet chosen in multiple entry, the association
 // export and the award cards.
 // - A number followed by a unit ("m", "Meter", "mètres", "metri" …) is the distance; numbers joined
-//   by "/", "+", "&", "," or "and" ("und", "et", "e") before one unit each name one ("25/50 m").
-// - Where none is so named, a number of its own that is 300, 50 or 25 is ("FS 300", "2012 300").
+//   by "/", "+", "&", "," or "and" ("und", "et", "e") before one unit each name one ("25/50 m"),
+//   but a year does not ("2026, 300 m", "2026/300m": four digits without a unit of their own).
+// - Where none is so named, a number of its own that is 300, 50 or 25 is ("FS 300", "2012 300",
+//   "Feldschiessen 300er", "FS 50er").
 // - A number is a run of digits; a separator between two digits belongs to it ("3'300" is 3300).
-//   It is no number of its own where it is an ordinal or part of a word ("25e", "1er", "25.",
-//   "25°", "50er"), and no distance where it is no whole number ("12.5").
+//   It is no number of its own where it is an ordinal or part of a word ("25e", "25.", "25°",
+//   "3a"), and no distance where it is no whole number ("12.5").
 // - A description that names two distances names none ("Tir 300 m et 50 m"), nor does one without
 //   any ("Tir historique 2026", a year alone).
 std::optional<int> distanceOf(const QString& description);

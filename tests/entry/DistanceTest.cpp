@@ -64,9 +64,22 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Tiro a 50 metri", "flag no, sheet 50 m, export 50 m, card 50m"},
         {"Tir à 10 m, 25 coups", "flag no, sheet blank, export none, card 10m"},
         {"Tir en campagne 3'300 m", "flag no, sheet blank, export none, card 3300m"},
-        // Else a number of its own that is 300, 50 or 25.
+        // A year beside it, before or after, with a comma, a slash or a blank, is no distance.
+        {"Feldschiessen 2026, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Feldschiessen 2026/300m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Feldschiessen 2026 / 25 m", "flag no, sheet 25 m, export 25 m, card 25m"},
+        {"Tir federal da champagna 2026, 50 meters", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"Feldschiessen 300 m, 2026", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Tir en campagne 50m/2026", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"Feldschiessen 300 m 2026", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"2025/2026: 300 und 50 m", "flag no, sheet blank, export none, card none"},
+        // Else a number of its own that is 300, 50 or 25, also as clubs write it.
         {"FS 300", "flag held, sheet 300 m, export 300 m, card 300m"},
         {"2012 50", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"Feldschiessen 300er", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"FS 50er", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"Feldschiessen 2026, 25er", "flag no, sheet 25 m, export 25 m, card 25m"},
+        {"Tir 300er und 50er", "flag no, sheet blank, export none, card none"},
         // An ordinal is no number of its own.
         {"25e Tir historique 2026", "flag no, sheet blank, export none, card none"},
         {"25. Feldschiessen 50 m", "flag no, sheet 50 m, export 50 m, card 50m"},
