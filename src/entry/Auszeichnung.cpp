@@ -34,6 +34,17 @@ QString numberText(const db::Value& value)
     return QString::number(v, 'g', 15);
 }
 
+void CardDistance::add(const AwardCheck& check)
+{
+    if (!check.distance.isEmpty())
+        m_named.insert(check.distance);
+}
+
+QString CardDistance::text() const
+{
+    return m_named.size() == 1 ? *m_named.begin() : QString();
+}
+
 AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shooter, bool batch)
 {
     AwardCheck check;

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <set>
 #include <vector>
 
 namespace entry {
@@ -22,6 +23,19 @@ struct AwardCheck {
 // Each of his results (one per weapon he shot the exercise with) counts what the ranking gives it;
 // where he has several, each is collected with its weapon: "45 (Fusil standard)  ".
 AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shooter, bool batch);
+
+// The distance a shooter's card names, from the checks of the exercises whose results it collects:
+// the one their descriptions name, where they name one and the same; none where none names one, or
+// where they name different ones (as a description that names two names none). Never the distance
+// of another shooter's card.
+class CardDistance {
+public:
+    void add(const AwardCheck& check);
+    QString text() const;
+
+private:
+    std::set<QString> m_named;
+};
 
 // A stored number as the program shows it: a whole number without decimals, else with "." .
 QString numberText(const db::Value& value);

@@ -34,14 +34,13 @@ void distinction(db::Connection& conn, entry::frmMStandblatt& w)
     w.LoadStandblatt();
 
     const qint64 shooter = qint64(gUserID);
-    QString distanz;
+    entry::CardDistance distance;
     for (const db::Row& e : conn.query(QStringLiteral(
              "SELECT uebungID FROM uebungen WHERE mfach <> 0 ORDER BY description COLLATE VANTREL_SORT, uebungID"))) {
         gAuszeichnungOK = true;
-        const entry::AwardCheck check = entry::CheckAuszeichnung(conn, e[0].toInt(), shooter, false);
-        if (!check.distance.isEmpty())
-            distanz = check.distance;
+        distance.add(entry::CheckAuszeichnung(conn, e[0].toInt(), shooter, false));
     }
+    const QString distanz = distance.text();
     // The check told of the missing age category (of the last exercise judged).
     if (!gAuszeichnungOK)
         return;

@@ -123,13 +123,13 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
         }
 
         try {
-            for (const db::Row& e : exercises) {
-                const entry::AwardCheck check = entry::CheckAuszeichnung(conn, e[0].toInt(), userId, true);
-                if (!check.distance.isEmpty())
-                    texts.distanz = check.distance;
-            }
+            entry::CardDistance distance;
+            for (const db::Row& e : exercises)
+                distance.add(entry::CheckAuszeichnung(conn, e[0].toInt(), userId, true));
             if (gAnzKranz == 0 && gAnzKarte == 0 && gAnzAKarte == 0)
                 continue;
+            // His own exercises' distance or none, never the one of the shooter before him.
+            texts.distanz = distance.text();
 
             BatchShooterShown shown;
             shown.boxes = distinctionBoxes(gAnzKranz, gAnzKarte, gAnzAKarte, threshold);

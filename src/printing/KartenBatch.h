@@ -43,8 +43,9 @@ struct BatchShooterShown {
     QString resultat;
 };
 
-// The run's hold on its dialog: the two card texts (the distance changes with each shooter's
-// exercises) and the display of the shooter being handled.
+// The run's hold on its dialog: the two card texts (the distance is that of each shooter's own
+// exercises, entry::CardDistance, none where they name none) and the display of the shooter being
+// handled.
 struct BatchTexts {
     QString ausgabe;
     QString distanz;

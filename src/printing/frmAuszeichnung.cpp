@@ -110,8 +110,7 @@ void frmAuszeichnung::apply(const AuszeichnungState& s)
     txtSchuetze->setText(s.schuetze);
     txtJahrgang->setText(s.jahrgang);
     txtResultat->setText(s.resultat);
-    if (!s.distanz.isEmpty())
-        txtDistanz->setText(s.distanz);
+    txtDistanz->setText(s.distanz);
 }
 
 void frmAuszeichnung::cmdDrucken_Click()

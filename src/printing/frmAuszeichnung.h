@@ -25,7 +25,7 @@ struct AuszeichnungState {
     QString schuetze;
     QString jahrgang;
     QString resultat;
-    // The distance of the shooter's exercises; empty keeps the stored one.
+    // The distance of the shooter's exercises (entry::CardDistance); empty: none, not the stored one.
     QString distanz;
 };
 

@@ -149,6 +149,45 @@ TEST_F(Auszeichnung, DistinctionCountsEveryMultipleEntryExercise)
     w->cmdKarte->click();
 }
 
+// Each card says the distance its own exercises name, or none: never the one of the card before
+// (the stored "300 m", then Muster's "300m"). Beispiel shot only exercises that name none, or two.
+TEST_F(Auszeichnung, ACardPrintsTheDistanceOfItsOwnExercisesOrNone)
+{
+    result(10, 85, true, true, false, 12);
+    const char* const descriptions[] = {"Tir historique 2026", "300 m und 50 m"};
+    for (const char* description : descriptions) {
+        SCOPED_TRACE(description);
+        const size_t before = printers->jobs().size();
+        gConnection->execute(QStringLiteral("UPDATE uebungen SET description = ? WHERE uebungID = 30"),
+                             {QString::fromUtf8(description)});
+        gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE userID = 2"));
+        gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte,"
+                                            " beide, aFigur) VALUES (2, 30, 31, 6, 1, 90, 0, -1, 0, 0)"));
+        gConnection->execute(QStringLiteral("UPDATE schuetzen SET printkarte = 0"));
+        auto w = std::make_unique<entry::frmMStandblatt>(*window);
+        QStringList shown;
+        for (const char* shooter : {"1", "2"}) {
+            w->txtUserID->setText(QString::fromLatin1(shooter));
+            w->cmdSuchen_Click();
+            ui.onModal([&](QDialog& d) {
+                auto& dlg = dynamic_cast<frmAuszeichnung&>(d);
+                shown << dlg.txtSchuetze->text() + QLatin1Char('|') + dlg.txtDistanz->text();
+                dlg.cmdDrucken->click();
+                return dlg.result();
+            });
+            w->cmdKarte->click();
+        }
+        EXPECT_EQ(shown, (QStringList{"Muster Hans|300m", "Beispiel Anna|"}));
+        ASSERT_EQ(printers->jobs().size(), before + 2);
+        const QString first = testenv::pdfPageText(testenv::pdfWords(printers->jobs()[before].pdfPath), 1);
+        const QString second = testenv::pdfPageText(testenv::pdfWords(printers->jobs()[before + 1].pdfPath), 1);
+        EXPECT_TRUE(first.contains(QStringLiteral("Muster")) && first.contains(QStringLiteral("300m"))) << first.toStdString();
+        EXPECT_TRUE(second.contains(QStringLiteral("Beispiel"))) << second.toStdString();
+        EXPECT_FALSE(second.contains(QStringLiteral("300"))) << second.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT distanz FROM print WHERE kartentyp < 1000")), QStringList{""});
+    }
+}
+
 TEST_F(Auszeichnung, NothingEarnedOrARefusedSaveShowsNoDialog)
 {
     result(10, 70, true, true, false, 12);

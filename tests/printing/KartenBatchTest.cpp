@@ -450,6 +450,46 @@ TEST_F(KartenBatch, TheMenuCommandRunsTheDialog)
     EXPECT_EQ(printers->jobs().size(), 1u);
 }
 
+// Each card of the run says the distance its shooter's own exercises name, or none: not the one the
+// box held ("300 m") nor that of the card before it (Muster's "300m"), printed one by one (layout 1)
+// or jointly (layout 3). Beispiel shot an exercise that names no distance, Dupont one that names two.
+TEST_F(KartenBatch, EachCardPrintsTheDistanceOfItsOwnExercisesOrNone)
+{
+    gConnection->execute(QStringLiteral("UPDATE uebungen SET description = 'Tir historique 2026' WHERE uebungID = 20"));
+    gConnection->execute(QStringLiteral("UPDATE uebungen SET description = '300 m und 50 m' WHERE uebungID = 30"));
+    gConnection->execute(QStringLiteral("UPDATE print SET distanz = '300 m' WHERE kartentyp < 1000"));
+    result(1, 10, 90, false, true);
+    result(2, 20, 86, false, true);
+    result(5, 30, 82, false, true);
+    for (const char* typ : {"1", "3"}) {
+        SCOPED_TRACE(typ);
+        settings(CardSimple, typ, "Etiquettes", "0");
+        gConnection->execute(QStringLiteral("UPDATE schuetzen SET printkarte = 0"));
+        const size_t before = printers->jobs().size();
+        frmmirel w;
+        registerAllCommands(w);
+        QStringList shown;
+        ui.onModal([&](QDialog& d) {
+            auto& dlg = dynamic_cast<frmPrintKartenBatch&>(d);
+            QObject::connect(dlg.txtSchuetze, &QLineEdit::textChanged,
+                             [&] { shown << dlg.txtSchuetze->text() + QLatin1Char('|') + dlg.txtDistanz->text(); });
+            dlg.cmdDrucken->click();
+            return dlg.result();
+        });
+        ASSERT_TRUE(w.runCommand(QStringLiteral("mnuPrintKKBatch")));
+        EXPECT_EQ(shown, (QStringList{"Muster Hans|300m", "Beispiel Anna|", "Dupont Marc|"}));
+        QStringList printed;
+        for (size_t j = before; j < printers->jobs().size(); ++j)
+            printed << testenv::pdfPageText(testenv::pdfWords(printers->jobs()[j].pdfPath), 1);
+        EXPECT_EQ(printed.join(u' ').count(QStringLiteral("300")), 1) << printed.join(u'\n').toStdString();
+        if (QLatin1String(typ) == QLatin1String("3"))
+            EXPECT_EQ(column("SELECT Schuetze, Distanz FROM batchkarte ORDER BY Schuetze"),
+                      QStringLiteral("Beispiel Anna|/Dupont Marc|/Muster Hans|300m"));
+        else
+            EXPECT_EQ(printed.size(), 3);
+    }
+}
+
 // Field shooting: simple standard cards only. Cancel stores the texts too and runs nothing.
 TEST_F(KartenBatch, FieldShootingAllowsSimpleStandardCardsOnly)
 {
