@@ -174,6 +174,7 @@ void EvaluationRun::stages(int auswID, int reportArgument, bool grouped)
     m_results.clear();
     m_ranking.clear();
     m_mergedExercises.clear();
+    m_namedUnweighed.clear();
     m_shotAtStart.clear();
     m_shotAtStartLoaded = false;
     m_divisorReported = false;
@@ -873,7 +874,8 @@ std::vector<CountedRow> EvaluationRun::countExercise(int uebungID, const std::ve
 }
 
 std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<RunShooter>& shooters, int auswKat,
-                                             bool zeroRowInEmptySwap, bool checksOnly, bool* swapFree)
+                                             bool zeroRowInEmptySwap, bool checksOnly, bool* swapFree,
+                                             std::set<Sheet>* unweighed)
 {
     const Exercise ex = loadExercise(uebungID);
     const ExerciseRules rules = readExerciseRules(m_conn, uebungID, ex.progID);
@@ -996,6 +998,21 @@ std::vector<CountedRow> EvaluationRun::count(int uebungID, const std::vector<Run
         byId.push_back({s.userID, s.gewehrID});
     std::stable_sort(byId.begin(), byId.end(), [](const ById& a, const ById& b) { return a.userID < b.userID; });
 
+    if (unweighed) {
+        std::set<int> passages;
+        for (const PassageRule& p : rules.passages)
+            passages.insert(p.subID);
+        for (size_t i = 0; i < own.size(); ++i) {
+            const LoadedShot& l = own.at(i);
+            if (l.shot.kategorieID || !passages.count(l.subID))
+                continue;
+            const auto shooter = std::lower_bound(byId.begin(), byId.end(), l.userID,
+                                                  [](const ById& a, int userID) { return a.userID < userID; });
+            if (shooter != byId.end() && shooter->userID == l.userID)
+                unweighed->insert({l.userID, l.shot.gewehrID});
+        }
+    }
+
     std::vector<CountedRow> out = std::move(m_spareCounted);
     out.clear();
     reserveRoom(out, own.size() + shooters.size());
@@ -1044,6 +1061,32 @@ void writeCountedRows(db::Connection& conn, const QString& table, int zufall, in
 }
 
 } // namespace
+
+void EvaluationRun::nameUnweighedSheets(int uebungID, const std::set<Sheet>& sheets)
+{
+    if (sheets.empty())
+        return;
+    const QString exercise = loadExercise(uebungID).description;
+    for (const Sheet& sheet : sheets) {
+        if (!m_namedUnweighed.insert({uebungID, sheet}).second)
+            continue;
+        const auto [userID, gewehrID] = sheet;
+        const std::optional<db::Row> who = m_conn.queryOne(
+            QStringLiteral("SELECT s.namen, s.vorname, sek.description FROM schuetzen s"
+                           " LEFT JOIN sektion sek ON sek.sektionID = s.sektionID WHERE s.UserID = ?"),
+            {userID});
+        const std::optional<db::Row> weapon =
+            m_conn.queryOne(QStringLiteral("SELECT description FROM gewehr WHERE gewehrID = ?"), {gewehrID});
+        const QString why = weapon
+            ? QStringLiteral("son arme ") + weapon->at(0).toString() + QStringLiteral(" n'a pas de catégorie!")
+            : QStringLiteral("son arme (n° %1) n'existe plus!").arg(gewehrID);
+        protocol(QStringLiteral("Feuille de stand non évaluée: tireur ")
+                 + (who ? who->at(0).toString() + QLatin1Char(' ') + who->at(1).toString() + QStringLiteral(", section ")
+                              + who->at(2).toString()
+                        : QString::number(userID))
+                 + QStringLiteral(", exercice ") + exercise + QStringLiteral(": ") + why);
+    }
+}
 
 void EvaluationRun::writeCounted(const QString& table, int uebungID, const std::vector<CountedRow>& rows)
 {
@@ -1111,7 +1154,9 @@ void EvaluationRun::exerciseStage(const SubProfile& sp)
 
     const std::vector<RunShooter>& shooters = runShooters();
     bool swapFree = false;
-    std::vector<CountedRow> counted = count(ex.uebungID, shooters, m_ctx.auswKat, true, false, &swapFree);
+    std::set<Sheet> unweighed;
+    std::vector<CountedRow> counted = count(ex.uebungID, shooters, m_ctx.auswKat, true, false, &swapFree, &unweighed);
+    nameUnweighedSheets(ex.uebungID, unweighed);
     const qint64 afterRowid = m_holdCounts ? 0 : lastRowid(m_conn, "punkte_ausgewertet");
     if (m_holdCounts)
         m_heldCounts->m_exercises.push_back({runZufall, ex.uebungID, counted});
@@ -1316,7 +1361,9 @@ void EvaluationRun::FillResultatAuswertung(int mUebungID)
     const int fremdUebungID = m_ctx.auswFremdUebungID;
     const int fremdProgID = m_ctx.auswFremdProgID;
     const int fremdSubID = m_ctx.auswFremdSubID;
-    std::vector<CountedRow> counted = count(mUebungID, merged, m_ctx.auswKat, true, false, nullptr);
+    std::set<Sheet> unweighed;
+    std::vector<CountedRow> counted = count(mUebungID, merged, m_ctx.auswKat, true, false, nullptr, &unweighed);
+    nameUnweighedSheets(mUebungID, unweighed);
     m_ctx.auswFremdUebungID = fremdUebungID;
     m_ctx.auswFremdProgID = fremdProgID;
     m_ctx.auswFremdSubID = fremdSubID;

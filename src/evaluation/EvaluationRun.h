@@ -187,11 +187,18 @@ private:
     // category (a filler row of the weapon-category pass holds no points).
     bool unweighable(const ResultRow& row) const { return row.resultat && !categoryOf(row.gewehrID); }
     void exerciseStage(const SubProfile& sp);
+    // A shooter's stand sheet under one weapon: shooter and weapon.
+    using Sheet = std::pair<int, int>;
     // checksOnly: an earlier counting of the exercise for the same shooters and rules gave the
     // rows; only the exercise's checks and links run, and no rows come back. swapFree: set to
-    // whether the exercise has no swap passage.
+    // whether the exercise has no swap passage. unweighed: gets the sheets of the shooters counted
+    // whose rows in the programme's passages lie under a weapon the ranking cannot weigh.
     std::vector<CountedRow> count(int uebungID, const std::vector<RunShooter>& shooters, int auswKat,
-                                  bool zeroRowInEmptySwap, bool checksOnly, bool* swapFree);
+                                  bool zeroRowInEmptySwap, bool checksOnly, bool* swapFree,
+                                  std::set<Sheet>* unweighed = nullptr);
+    // Names in the protocol each sheet of the exercise that the ranking leaves out because it cannot
+    // weigh it (its weapon gone, or without a category), once per run.
+    void nameUnweighedSheets(int uebungID, const std::set<Sheet>& sheets);
     void writeCounted(const QString& table, int uebungID, const std::vector<CountedRow>& rows);
     void addSums(int uebungID, const std::vector<CountedRow>& rows);
     qint64 programmeMaximum(int uebungID);
@@ -237,6 +244,7 @@ private:
     std::set<int> m_shotAtStart;       // geschossen as the run set it, before any merge
     bool m_shotAtStartLoaded = false;
     std::set<int> m_mergedExercises;   // merged exercises whose rows are already in
+    std::set<std::pair<int, Sheet>> m_namedUnweighed; // exercise and sheet named in the protocol
     std::vector<ResultRow> m_results;  // resultat_auswertung
     std::vector<RankingRow> m_ranking; // rangierung
     std::optional<RankingRule> m_rule;  // the profile's ranking rule (rangprofil)

@@ -68,6 +68,14 @@ protected:
         EXPECT_EQ(payments::EvaluateCompetition(*conn, ctx, runHost, wettkampf), payments::RunEnd::NoReport);
         EXPECT_TRUE(runHost.lines.isEmpty()) << runHost.lines.join(u'\n').toStdString();
     }
+    // Runs the competition evaluation where the ranking leaves a sheet out: it stops with the
+    // protocol naming it, before anything is paid.
+    void evaluateLeavingOut(int wettkampf, const QString& named)
+    {
+        EXPECT_EQ(payments::EvaluateCompetition(*conn, ctx, runHost, wettkampf), payments::RunEnd::Protocol);
+        EXPECT_EQ(runHost.lines, QStringList{named});
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM resultat_bschiessen WHERE auszahlung <> 0")).toInt(), 0);
+    }
     // What the competition paid each shooter's results, and what the receipt pays him, in francs.
     QString paid(int wettkampf, int user)
     {
@@ -161,9 +169,10 @@ TEST_F(PrizesAsRanked, AShooterWithTwoWeaponsIsOneParticipantOfHisSection)
 
 // A section counts each shooter once, with the rows the ranking counts for him. Otto shot 50 with a
 // weapon deleted since and 60 with the Fusil neuf: the ranking gives him 60, and so does his
-// section, with the sort text "0060", first before Aarau's 55 and paid Fr. 100, whether the deleted
-// weapon's id comes before the Fusil neuf's or after it (he is not left out for a first row that no
-// longer counts, nor does that row's 50 join his section's sort text).
+// section, with the sort text "0060", before Aarau's 55, whether the deleted weapon's id comes before
+// the Fusil neuf's or after it (he is not left out for a first row that no longer counts, nor does
+// that row's 50 join his section's sort text). The festival names that sheet and pays nothing until
+// it is put under a weapon.
 TEST_F(PrizesAsRanked, AShooterCountsForHisSectionWithTheRowsTheRankingCounts)
 {
     conn->executeScript(QStringLiteral(
@@ -188,18 +197,20 @@ TEST_F(PrizesAsRanked, AShooterCountsForHisSectionWithTheRowsTheRankingCounts)
         conn->execute(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = ?"), {gone});
         const int wettkampf = gone == 40 ? 1 : 2;
         competition(wettkampf, uebung, 3, 1, true);
-        evaluate(wettkampf);
+        evaluateLeavingOut(wettkampf, QStringLiteral("Feuille de stand non évaluée: tireur Otto X, section Otto, exercice"
+                                                     " Passe: son arme (n° %1) n'existe plus!")
+                                          .arg(gone));
         QStringList ranked;
         for (const db::Row& r : conn->query(
                  QStringLiteral("SELECT k.description, b.anzschuetzen, b.anzPflicht, b.sektion, b.rang, b.auszahlung, b.sorta"
                                 " FROM sektionsrangliste_bschiessen b INNER JOIN sektion k ON k.sektionID = b.sektionID"
-                                " WHERE b.subWettID = ? ORDER BY b.rang"),
+                                " WHERE b.subWettID = ? ORDER BY b.sorta DESC"),
                  {wettkampf}))
             ranked << QStringLiteral("%1 %2/%3 %4 %5 %6 %7")
                           .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(),
                                FormatNumber(r.at(3).toDouble(), QStringLiteral("0.000")), r.at(4).toString(),
                                r.at(5).toString(), r.at(6).toString());
-        EXPECT_EQ(ranked.join(u'|').toStdString(), "Otto 1/1 60.000 1 100 0060|Aarau 1/1 55.000 2 50 0055");
+        EXPECT_EQ(ranked.join(u'|').toStdString(), "Otto 1/1 60.000   0060|Aarau 1/1 55.000   0055");
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT resultat FROM rangierung_bschiessen WHERE subWettID = ? AND UserID = ?"),
                                {wettkampf, otto}).toDouble(),
                   60.0);
@@ -362,9 +373,9 @@ TEST_F(PrizesAsRanked, TheSpecialCardCashIsJudgedWhateverTheProfileEvaluates)
     EXPECT_EQ(paid(3, one), QStringLiteral("7.50 / 7.50"));
 }
 
-// A result under a weapon that is gone is left out of the ranking, and so of the payout by age
-// category and of the receipt: 85 with the Fusil standard is paid Fr. 5; 70 with it and 85 with a
-// weapon deleted since, nothing.
+// A result under a weapon that is gone is left out of the ranking, and so of the receipt: 85 with the
+// Fusil standard is paid Fr. 5 at the range; 70 with it and 85 with a weapon deleted since, nothing.
+// The festival names that sheet and pays nothing until it is put under a weapon.
 TEST_F(PrizesAsRanked, AResultWhoseWeaponIsGoneIsPaidNowhere)
 {
     conn->executeScript(QStringLiteral(
@@ -380,8 +391,10 @@ TEST_F(PrizesAsRanked, AResultWhoseWeaponIsGoneIsPaidNowhere)
     shots(gone, uebung, sub, enginetest::kFass57, {85}, {{"beide", 0}});
     conn->execute(QStringLiteral("DELETE FROM gewehr WHERE gewehrID = ?"), {enginetest::kFass57});
     competition(1, uebung, 2, 4, false);
-    evaluate(1);
-    EXPECT_EQ(paid(1, kept), QStringLiteral("5.00 / 5.00"));
+    evaluateLeavingOut(1, QStringLiteral("Feuille de stand non évaluée: tireur Gone X, section Aarau, exercice Passe: son"
+                                         " arme (n° %1) n'existe plus!")
+                              .arg(enginetest::kFass57));
+    EXPECT_EQ(paid(1, kept), QStringLiteral("- / 5.00"));
     EXPECT_EQ(paid(1, gone), QStringLiteral("- / -"));
 }
 

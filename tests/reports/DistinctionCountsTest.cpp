@@ -94,6 +94,18 @@ class DistinctionCounts : public EvaluateTest {
 protected:
     void seedFestival() override { exec(QString::fromUtf8(kSmallFestival)); }
 
+    // Evaluates a profile. Its protocol may name the sheets the ranking leaves out (the lent rifle's),
+    // which keep the run from ending as a success, and nothing else: true when the report was written.
+    bool evaluated(const QString& key)
+    {
+        select(key);
+        bool written = false;
+        reports::Evaluate(window(), &written);
+        for (const QString& line : protocol())
+            if (!line.startsWith(QStringLiteral("Feuille de stand non évaluée: ")) && line != kSuccess)
+                return false;
+        return written;
+    }
     // The lent rifle, of category A, made one the ranking cannot weigh.
     void lendRifle(const Unweighable& k)
     {
@@ -184,7 +196,7 @@ protected:
     QStringList statistics()
     {
         exec(QStringLiteral("UPDATE auswertung SET statistik = -1 WHERE auswID = 1"));
-        const bool written = evaluate(QStringLiteral("Ausw1"));
+        const bool written = evaluated(QStringLiteral("Ausw1"));
         exec(QStringLiteral("UPDATE auswertung SET statistik = 0 WHERE auswID = 1"));
         if (!written)
             return {QStringLiteral("the run failed")};
@@ -206,7 +218,7 @@ protected:
     // The day list's statistics of every day, after an evaluation of profile 1.
     QStringList dayStatistics()
     {
-        if (!evaluate(QStringLiteral("Ausw1")))
+        if (!evaluated(QStringLiteral("Ausw1")))
             return {QStringLiteral("the run failed")};
         if (!reports::WriteTageslisteStatistik(*gConnection, window().auswContext, {reports::DayEntry{}, true}))
             return {QStringLiteral("no day statistics")};
@@ -219,7 +231,8 @@ protected:
 // A programme that judges crowns by the shooter's course type (limits of "Cours 1": crown 45, card
 // 40, special card 48): Roth's 50 with the standard rifle earns crown and card; Zaugg's 50, crown
 // and card wished too, under a weapon the ranking cannot weigh is no result: no paper counts a
-// distinction for it, nor him among the shooters.
+// distinction for it, nor him among the shooters, and the festival is not settled while it names his
+// sheet.
 TEST_F(DistinctionCounts, AResultTheRankingCannotWeighEarnsNothingOnAnyPaper)
 {
     exec(QStringLiteral("UPDATE programme SET auszeich = -1 WHERE progID = 1;"
@@ -230,17 +243,15 @@ TEST_F(DistinctionCounts, AResultTheRankingCannotWeighEarnsNothingOnAnyPaper)
     for (const Unweighable& k : kUnweighable) {
         SCOPED_TRACE(k.what);
         lendRifle(k);
-        ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+        ASSERT_TRUE(evaluated(QStringLiteral("Ausw1")));
         EXPECT_EQ(ranked(1), "1 1");
         EXPECT_EQ(ranked(2), "none");
         EXPECT_EQ(listed(QStringLiteral("Roth Vera")), "CO CA");
         EXPECT_EQ(listed(QStringLiteral("Zaugg Rudolf")), "not listed");
         EXPECT_EQ(joinedLines(atTheRange(1, 1)), "window 1 1\ncontrol list 1 1\nreceipt 20.00");
         EXPECT_EQ(joinedLines(atTheRange(2, 7)), "window 0 0\ncontrol list 0 0\nreceipt -");
-        EXPECT_EQ(joinedLines(festivalReport({"Total de tireurs", "Couronnes simple", "Carte simple",
-                                              "Total des distinctions", "Distinctions Cible"})),
-                  "Total de tireurs 1\nCouronnes simple 1\nCarte simple 1\nTotal des distinctions 2\n"
-                  "Distinctions Cible 100.00 %");
+        EXPECT_EQ(joinedLines(festivalReport({"Total de tireurs"})),
+                  "the competition run ended 3: " + joinedLines(protocol()));
         // The statistics count the one crown and card; the standard rifle's category has no limits in a
         // programme that judges by course type, and the page says its distinctions lie in no band.
         const QStringList crownsAndCards = {
@@ -253,6 +264,29 @@ TEST_F(DistinctionCounts, AResultTheRankingCannotWeighEarnsNothingOnAnyPaper)
         };
         EXPECT_EQ(joinedLines(statistics().mid(0, 6)), joinedLines(crownsAndCards));
     }
+}
+
+// A sheet the ranking leaves out is named in the protocol, with its shooter, exercise and why, so
+// the run does not end as a success; a sheet it weighs is not named.
+TEST_F(DistinctionCounts, TheProtocolNamesEachSheetTheRankingLeavesOut)
+{
+    sheet({1, 1, 1, 1, {10, 10, 10, 10, 10}, true, true});
+    sheet({2, 1, 1, 7, {10, 10, 10, 10, 10}, true, true});
+    const char* const why[] = {"son arme (n° 7) n'existe plus!", "son arme Fusil prêté n'a pas de catégorie!",
+                               "son arme Fusil prêté n'a pas de catégorie!"};
+    for (size_t i = 0; i < std::size(kUnweighable); ++i) {
+        SCOPED_TRACE(kUnweighable[i].what);
+        lendRifle(kUnweighable[i]);
+        ASSERT_TRUE(evaluated(QStringLiteral("Ausw1")));
+        EXPECT_EQ(joinedLines(protocol()),
+                  "Feuille de stand non évaluée: tireur Zaugg Rudolf, section Tireurs du Lac, exercice Cible: "
+                      + std::string(why[i]));
+        EXPECT_EQ(ranked(2), "none");
+    }
+    // Weighed again: nothing to name, and the run ends as a success.
+    exec(QStringLiteral("UPDATE punkte SET gewehrID = 2 WHERE userID = 2"));
+    ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+    EXPECT_EQ(joinedLines(protocol()), kSuccess.toStdString());
 }
 
 // Roth's 46 earns crown and card (limits of category A for Elite: 45 and 40; the Juniors' left at
@@ -303,7 +337,7 @@ TEST_F(DistinctionCounts, TheStatisticsCountTheDistinctionsTheListHandsOut)
 // it besides her 50 with the standard rifle: Zaugg has no result and Roth her 50 alone. No list of
 // any type ranks Zaugg (not even at 0.0) or shows him as a group's member, nor Roth's second sheet,
 // in its rows, its passages or its best of each passage; nor do the press text, the Excel sheets,
-// the day list or the festival's ranking, and the festival pays Zaugg no prize of rank 2.
+// the day list, and the festival is not settled while it names the two sheets: it pays nobody.
 TEST_F(DistinctionCounts, AShooterWhoseOnlyResultCannotBeWeighedIsOnNoList)
 {
     exec(QStringLiteral("UPDATE auswertung SET detail = -1 WHERE auswID = 1;"
@@ -335,7 +369,7 @@ TEST_F(DistinctionCounts, AShooterWhoseOnlyResultCannotBeWeighedIsOnNoList)
         for (const auto& l : lists) {
             SCOPED_TRACE(l.report);
             exec(QStringLiteral("UPDATE auswertung SET report = %1 WHERE auswID = 1").arg(l.report));
-            ASSERT_TRUE(evaluate(QStringLiteral("Ausw1")));
+            ASSERT_TRUE(evaluated(QStringLiteral("Ausw1")));
             EXPECT_EQ(shown(reportLines(QStringLiteral("Cible2026.html"))), l.shown);
             if (!l.shooters)
                 continue;
@@ -358,11 +392,12 @@ TEST_F(DistinctionCounts, AShooterWhoseOnlyResultCannotBeWeighedIsOnNoList)
         reports::WriteTagesliste(*gConnection, window().auswContext, {reports::DayEntry{}, true});
         EXPECT_EQ(shown(reportLines(QStringLiteral("Cible2026.html"))), "Roth Vera");
         exec(QStringLiteral("UPDATE auswertung SET report = 1 WHERE auswID = 1"));
-        ASSERT_EQ(joinedLines(festivalReport({})), "");
-        EXPECT_EQ(shown(reportLines(QStringLiteral("Fête2026.html"))), "Roth Vera");
+        ASSERT_TRUE(evaluated(QStringLiteral("Ausw1")));
+        EXPECT_EQ(joinedLines(festivalReport({})), "the competition run ended 3: " + protocol().join(u'|').toStdString());
+        EXPECT_EQ(protocol().size(), 2);
         EXPECT_EQ(joinedLines(testenv::queryRows(
-                      gDBPath, QStringLiteral("SELECT UserID, rang, resultat, auszahlung FROM rangierung_bschiessen"))),
-                  "1|1|50|5");
+                      gDBPath, QStringLiteral("SELECT Count(*) FROM rangierung_bschiessen WHERE auszahlung <> 0"))),
+                  "0");
     }
 }
 

@@ -1,7 +1,8 @@
 // A section counts each of its shooters once, with the rows the ranking counts for him. Müller's
 // "Tir de section" under the Fusil neuf, and a shot under a weapon deleted since: the section
 // ranking, its list, the press text and the Excel sheet are what they are without that shot, whether
-// the deleted weapon's id comes before the Fusil neuf's or after it.
+// the deleted weapon's id comes before the Fusil neuf's or after it, and the run's protocol names
+// the sheet it left out.
 #include "SectionFestival.h"
 
 #include "exchange/ExcelExport.h"
@@ -14,7 +15,10 @@ protected:
     // Every output of the section ranking "Sections 2024" (type 3 over "Tir de section").
     QString outputs()
     {
-        if (!evaluate(QStringLiteral("Ausw3")))
+        select(QStringLiteral("Ausw3"));
+        bool written = false;
+        reports::Evaluate(window(), &written);
+        if (!written)
             return QStringLiteral("the run failed: ") + ui.messageTexts().join(u'|') + protocol().join(u'|');
         QStringList out;
         out << testenv::queryRows(gDBPath,
@@ -46,6 +50,7 @@ TEST_F(SectionShooter, CountsTheRowsTheRankingCounts)
                         "UPDATE schuetzen SET gewehrID = 30 WHERE UserID = 1;"));
     const QString reference = outputs();
     ASSERT_TRUE(reference.contains(QStringLiteral("Müller"))) << reference.toStdString();
+    EXPECT_EQ(protocol(), QStringList{kSuccess});
     for (const int gone : {25, 35}) {
         SCOPED_TRACE(gone);
         exec(QStringLiteral(
@@ -56,6 +61,10 @@ TEST_F(SectionShooter, CountsTheRowsTheRankingCounts)
                  "DELETE FROM gewehr WHERE gewehrID = %1;")
                  .arg(gone));
         EXPECT_EQ(outputs().toStdString(), reference.toStdString());
+        EXPECT_EQ(protocol(), QStringList{QStringLiteral("Feuille de stand non évaluée: tireur Müller & <Fils> Jean, section"
+                                                         " Société de tir Müller & Fils, exercice Tir de section: son arme"
+                                                         " (n° %1) n'existe plus!")
+                                              .arg(gone)});
         exec(QStringLiteral("DELETE FROM punkte WHERE gewehrID = %1").arg(gone));
     }
 }
