@@ -269,6 +269,7 @@ void SheetWindow::showSheet(const SheetData& data)
     m_building = true;
     chooseById(cboGewehr, data.weapon);
     m_shownWeapon = cboGewehr->currentIndex() < 0 ? 0 : cboGewehr->currentData().toLongLong();
+    showWeaponGone(data.weaponGone);
 
     grid->clearContents();
     grid->setRowCount(int(data.rows.size()));
@@ -297,6 +298,13 @@ void SheetWindow::showSheet(const SheetData& data)
     m_lastRow = 2;
     m_replace = true;
     grid->setFocus();
+}
+
+void SheetWindow::showWeaponGone(bool gone)
+{
+    m_weaponGone = gone;
+    // Shown in the list while no weapon is chosen.
+    cboGewehr->setPlaceholderText(gone ? QStringLiteral("(L'arme de cette feuille n'existe plus)") : QString());
 }
 
 void SheetWindow::fillWeapons()
@@ -339,6 +347,7 @@ SheetInput SheetWindow::readSheet() const
     }
     s.shownState = m_shownState;
     s.shownWeapon = m_shownWeapon;
+    s.weaponGone = m_weaponGone;
     s.shownValues = m_shownValues;
     readExtras(s);
     return s;

@@ -139,6 +139,9 @@ protected:
     // The stored rows the shown sheet was built from, and the weapon it was shown with.
     std::optional<QString> m_shownState;
     qint64 m_shownWeapon = 0;
+    // A stored row of the shown sheet lies under a weapon that is gone: the weapon list says so.
+    bool m_weaponGone = false;
+    void showWeaponGone(bool gone);
     // The wishes, low shot and figure flag the sheet was shown with, as stored (before a rule of the
     // window, such as field shooting's fixed wishes, set the boxes otherwise).
     std::optional<SheetValues> m_shownValues;

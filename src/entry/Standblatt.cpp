@@ -119,11 +119,37 @@ bool listed(const std::vector<qint64>& weapons, qint64 id)
     return id > 0 && std::find(weapons.begin(), weapons.end(), id) != weapons.end();
 }
 
-// The weapon a sheet shows: that of its stored rows (the first, in the order of the grid, whose
-// weapon is listed); without one, the shooter's own weapon where listed, else `otherwise`.
+// The stored rows of a sheet, passage by passage in the order of pos: punktID, subID, gewehrID,
+// punkte, beide, kranz, karte, tiefschuss, aFigur, and whether the row's weapon is gone.
+std::map<qint64, std::vector<db::Row>> storedRows(db::Connection& conn, qint64 exercise, qint64 shooter)
+{
+    std::map<qint64, std::vector<db::Row>> stored;
+    for (db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, beide, kranz, karte, tiefschuss,"
+                                                " aFigur, NOT EXISTS (SELECT 1 FROM gewehr WHERE gewehr.gewehrID = punkte.gewehrID)"
+                                                " FROM punkte WHERE uebungID = ? AND userID = ? ORDER BY subID, pos, punktID"),
+                                 {exercise, shooter}))
+        stored[r[1].toInt()].push_back(std::move(r));
+    return stored;
+}
+
+bool anyWeaponGone(const std::vector<Passage>& passages, const std::map<qint64, std::vector<db::Row>>& stored)
+{
+    for (const Passage& p : passages)
+        if (const auto rows = stored.find(p.subId); rows != stored.end())
+            for (const db::Row& r : rows->second)
+                if (r[9].toBool())
+                    return true;
+    return false;
+}
+
+// The weapon a sheet shows: none where a stored row's weapon is gone (the person chooses the one
+// they go under); else that of its stored rows (the first, in the order of the grid, whose weapon
+// is listed); without one, the shooter's own weapon where listed, else `otherwise`.
 qint64 sheetWeapon(const std::vector<Passage>& passages, const std::map<qint64, std::vector<db::Row>>& stored,
                    const std::vector<qint64>& weapons, qint64 ownWeapon, qint64 otherwise)
 {
+    if (anyWeaponGone(passages, stored))
+        return 0;
     for (const Passage& p : passages)
         if (const auto rows = stored.find(p.subId); rows != stored.end())
             for (const db::Row& r : rows->second)
@@ -213,13 +239,8 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     if (unlimited && passages.size() > 1)
         passages.resize(1);
 
-    // Every stored row of the sheet at once, passage by passage in the order of pos.
-    std::map<qint64, std::vector<db::Row>> stored;
-    for (db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, beide, kranz, karte, tiefschuss,"
-                                                " aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
-                                                " ORDER BY subID, pos, punktID"),
-                                 {exercise, shooter}))
-        stored[r[1].toInt()].push_back(std::move(r));
+    // Every stored row of the sheet at once.
+    std::map<qint64, std::vector<db::Row>> stored = storedRows(conn, exercise, shooter);
     const qint64 ownWeapon
         = conn.scalar(QStringLiteral("SELECT gewehrID FROM schuetzen WHERE UserID = ?"), {shooter}).toInt();
 
@@ -256,6 +277,7 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     }
     sheet.rows.push_back(endRow());
     sheet.weapon = sheetWeapon(passages, stored, weapons, ownWeapon, 0);
+    sheet.weaponGone = anyWeaponGone(passages, stored);
     if (!unlimited) {
         if (const db::Row* r = valuesRow(passages, stored)) {
             takeValues(sheet, *r);
@@ -286,12 +308,7 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
                             " ON subprogramme.progID = uebungen.progID WHERE uebungen.uebungID = ? ORDER BY subprogramme.subID"),
              {exercise}))
         passages.push_back({r[0].toInt(), r[2].toString(), r[1].toInt(), r[3], r[4].toBool(), r[5]});
-    std::map<qint64, std::vector<db::Row>> stored;
-    for (db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, beide, kranz, karte, tiefschuss,"
-                                                " aFigur FROM punkte WHERE uebungID = ? AND userID = ?"
-                                                " ORDER BY subID, pos, punktID"),
-                                 {exercise, shooter}))
-        stored[r[1].toInt()].push_back(std::move(r));
+    std::map<qint64, std::vector<db::Row>> stored = storedRows(conn, exercise, shooter);
     const std::optional<db::Row> own
         = conn.queryOne(QStringLiteral("SELECT gewehrID, ka, kk, ak FROM schuetzen WHERE UserID = ?"), {shooter});
 
@@ -319,6 +336,7 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
     sheet.rows.push_back(end);
     sheet.weapon =
         sheetWeapon(passages, stored, weapons, own ? (*own)[0].toInt() : 0, weapons.empty() ? 0 : weapons.front());
+    sheet.weaponGone = anyWeaponGone(passages, stored);
     if (const db::Row* r = valuesRow(passages, stored)) {
         takeValues(sheet, *r);
     } else {
@@ -338,6 +356,8 @@ struct LimitedTexts {
     const char16_t* noWeapon;
     const char16_t* noWish;
 };
+
+const QString kWeaponGone = QStringLiteral("L'arme de cette feuille de stand n'existe plus: choisir une arme!");
 
 constexpr LimitedTexts kSingleSheetTexts{u" non placé!", u"max. de points en ligne ", u"Type de fusil indéterminé!",
                                          u"Choisir au moins option d'évaluation de couronne!"};
@@ -371,7 +391,7 @@ QStringList limitedSheetFailures(const SheetInput& sheet, const GroupRule& group
                  SheetSpot::Kind::Line, int(r));
     }
     if (sheet.weapon == 0)
-        fail(QString::fromUtf16(texts.noWeapon), SheetSpot::Kind::Weapon);
+        fail(sheet.weaponGone ? kWeaponGone : QString::fromUtf16(texts.noWeapon), SheetSpot::Kind::Weapon);
     else if (group.member && !group.weaponAdmitted)
         fail(QStringLiteral("Le tireur est dans un groupe. Type d'arme interdit!"), SheetSpot::Kind::Weapon);
     if (sheet.tief.trimmed().isEmpty()) {
@@ -490,7 +510,7 @@ QStringList unlimitedFailures(const SheetInput& sheet, const MinimumRule& minimu
     if (sheet.weapon == 0) {
         if (first && failures.isEmpty())
             *first = {SheetSpot::Kind::Weapon, -1};
-        failures << QStringLiteral("Type de fusil indéterminé!");
+        failures << (sheet.weaponGone ? kWeaponGone : QStringLiteral("Type de fusil indéterminé!"));
     }
     if (minimum.demanded && filled < minimum.shots)
         failures << QStringLiteral("Au min. ") + QString::number(minimum.shots) + QStringLiteral(" saisir les coups!");
@@ -563,7 +583,8 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
     // its rows, and a row the sheet updates may be gone. The stored rows by id.
     std::map<qint64, db::Row> present;
     for (db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, beide, kranz, karte, tiefschuss,"
-                                                " aFigur FROM punkte WHERE uebungID = ? AND userID = ?"),
+                                                " aFigur, NOT EXISTS (SELECT 1 FROM gewehr WHERE gewehr.gewehrID = punkte.gewehrID)"
+                                                " FROM punkte WHERE uebungID = ? AND userID = ?"),
                                  {sheet.exercise, sheet.shooter})) {
         const qint64 id = r[0].toInt();
         if (shown.count(r[1].toInt()) && !known.count(id))
@@ -598,7 +619,7 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
     };
     const bool weaponChosen = sheet.weapon != sheet.shownWeapon;
     auto weaponOf = [&](const SheetRow& row) -> db::Value {
-        if (row.punktId <= 0)
+        if (row.punktId <= 0 || (sheet.weapon > 0 && present.at(row.punktId)[9].toBool()))
             return sheet.weapon;
         const db::Value& stored = present.at(row.punktId)[2];
         const bool replaced = sheet.shownWeapon > 0 && !stored.isNull() && stored.toInt() == sheet.shownWeapon;

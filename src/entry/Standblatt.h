@@ -44,6 +44,9 @@ struct SheetValues {
 struct SheetData {
     std::vector<SheetRow> rows;
     qint64 weapon = 0; // 0 = none chosen
+    // A stored row lies under a weapon that is gone (no row of gewehr): the sheet shows no weapon,
+    // and the one the person chooses takes those rows.
+    bool weaponGone = false;
     bool beide = false;
     bool kranz = false;
     bool karte = false;
@@ -66,8 +69,9 @@ inline constexpr int kUnlimitedLines = 99;
 // wishes than the passages stored; a sheet without stored rows takes the default wishes. Unlimited: the one
 // passage with 99 lines, stored lines first; more stored lines than that are all shown, with one
 // empty line after them. The weapon is that of the stored rows (the first, in the order of the
-// grid, whose weapon the window lists), else the shooter's own. admittedWeapons: the weapons the
-// window lists (the stored or the shooter's weapon is chosen only when listed).
+// grid, whose weapon the window lists), else the shooter's own; none where a stored row's weapon is
+// gone (weaponGone). admittedWeapons: the weapons the window lists (the stored or the shooter's
+// weapon is chosen only when listed).
 SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool unlimited,
                     const std::vector<qint64>& admittedWeapons);
 
@@ -75,7 +79,8 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
 // lines carry no maximum and are neither checked nor written); the wishes, low shot and figure flag
 // are those of the stored rows, as loadSheet takes them; a sheet without any takes the shooter's
 // standing wishes, low shot "0" and no figure flag; the weapon is chosen as loadSheet chooses it,
-// else the first one listed; the end row reads "Fin de programme".
+// else the first one listed (none where a stored row's weapon is gone); the end row reads "Fin de
+// programme".
 SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shooter,
                             const std::vector<qint64>& admittedWeapons);
 
@@ -98,6 +103,8 @@ struct SheetInput {
     qint64 weapon = 0; // 0 = none chosen
     // The weapon the sheet was shown with (0: none); see storeSheet.
     qint64 shownWeapon = 0;
+    // The sheet was shown with a stored row under a weapon that is gone (SheetData::weaponGone).
+    bool weaponGone = false;
     bool beide = false;
     bool kranz = false;
     bool karte = false;
@@ -197,8 +204,9 @@ struct StoredSheet {
 // without one adds a row. The weapon chosen goes into the rows added; where it is not the weapon
 // the sheet was shown with, also into the rows of the passages typed or changed (a line added,
 // emptied or holding other points than its row; with linesApart the lines typed or changed
-// themselves), or, where none was, into the rows that carried the weapon shown. Every other row
-// keeps the weapon it was stored with. Likewise the values (writeWishes): a value the person changed
+// themselves), or, where none was, into the rows that carried the weapon shown; and always into
+// the rows whose weapon is gone, which no paper could show. Every other row keeps the weapon it was
+// stored with. Likewise the values (writeWishes): a value the person changed
 // from shownValues goes into every row written, one left as shown only into the rows added and those
 // of the passages typed or changed; every other row keeps what it was stored with. A figure flag the
 // program computes (figures::computesFlag) goes into every row. Nothing is written and

@@ -339,8 +339,10 @@ void frmMStandblatt::LoadStandblatt()
         = shooter ? std::optional<SheetData>(loadMultipleSheet(*gConnection, exercise, gUserID, weaponIds)) : std::nullopt;
     m_exercise = exercise;
     showWeapons(weapons);
-    if (!shooter)
+    if (!shooter) {
+        showWeaponGone(false);
         return;
+    }
     const bool noAgeCategory = (*shooter)[3].toInt() == 0;
     if (noAgeCategory)
         tellGuarded(QStringLiteral("Saisie de résultat pas possible, puisque les contacteurs aucune catégorie d'âges n'a."
@@ -492,6 +494,8 @@ void frmMStandblatt::SaveStandblatt()
         setCellText(int(row), 4, QString::number(id));
     m_shownState = written.state;
     m_shownWeapon = sheet.weapon;
+    // The rows whose weapon was gone are now under the one chosen.
+    showWeaponGone(false);
     m_shownValues = sheet.values();
     m_shownSheet = readSheet();
     bSaveOK = true;

@@ -145,6 +145,54 @@ TEST_F(EingabeB, TheWeaponChosenGoesOnlyIntoTheLinesTyped)
     }
 }
 
+// A sheet from a file whose weapon is gone (no paper can show it): each window shows no weapon and
+// says why, refuses to save until one is chosen, and then puts the whole sheet under it, the line
+// corrected and those left as they were.
+TEST_F(EingabeB, ASheetWhoseWeaponIsGoneGoesUnderTheWeaponChosen)
+{
+    const QString kGone = QStringLiteral("L'arme de cette feuille de stand n'existe plus: choisir une arme!");
+    const struct {
+        const char* window;
+        qint64 exercise;
+        const char* stored; // subID and pos of each stored row, each worth 9 points
+    } cases[] = {
+        {"limited", 10, "11 2, 11 3, 11 4, 11 5, 11 6, 11 7, 12 9"},
+        {"unlimited", 30, "31 2, 31 3, 31 4, 31 5, 31 6"},
+    };
+    const int corrected = 3; // the grid row corrected to 8
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        for (const QString& row : QString::fromLatin1(c.stored).split(QStringLiteral(", "))) {
+            const QStringList subPos = row.split(u' ');
+            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
+                                                " tiefschuss) VALUES (1, ?, ?, 99, ?, 9, -1, 0)"),
+                                 {c.exercise, subPos[0].toLongLong(), subPos[1].toLongLong()});
+        }
+        select(1, c.exercise);
+        std::unique_ptr<SheetWindow> w;
+        if (c.exercise == 30)
+            w = open<frmEingabeB>();
+        else
+            w = open<frmEingabe>();
+        EXPECT_EQ(w->cboGewehr->currentIndex(), -1) << "not the shooter's own weapon 6";
+        EXPECT_EQ(w->cboGewehr->placeholderText(), QStringLiteral("(L'arme de cette feuille n'existe plus)"));
+        type(*w, corrected, QStringLiteral("8"));
+        ui.answer(ui::Answer::OK);
+        w->cmdUebernehmen_Click();
+        EXPECT_FALSE(w->isClosed());
+        EXPECT_EQ(ui.messageTexts(), QStringList{kGone + QStringLiteral("\r\n")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT gewehrID FROM punkte")), QStringList{"99"}) << "nothing written";
+
+        w->cboGewehr->setCurrentIndex(w->cboGewehr->findData(1));
+        w->cmdUebernehmen_Click();
+        ASSERT_TRUE(w->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT gewehrID FROM punkte")), QStringList{"1"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT punkte FROM punkte WHERE pos = %1").arg(corrected)), QStringList{"8"});
+        ui.clear();
+    }
+}
+
 TEST_F(EingabeB, MoreThan99StoredRowsAreAllShownWithOneEmptyLine)
 {
     storeUnlimited(120);

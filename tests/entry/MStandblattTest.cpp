@@ -190,6 +190,33 @@ TEST_F(MStandblatt, StoredRowsKeepTheirWeaponsUnlessThePersonChangesThem)
     }
 }
 
+// A sheet whose weapon is gone shows none and says why; left as shown it stays as stored, corrected
+// it is refused until a weapon is chosen, which then takes the whole sheet.
+TEST_F(MStandblatt, ASheetWhoseWeaponIsGoneGoesUnderTheWeaponChosen)
+{
+    for (int pos : {2, 3, 4, 6, 7})
+        gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
+                                            " tiefschuss) VALUES (1, 20, ?, 99, ?, 9, -1, 0)"),
+                             {pos < 5 ? 21 : 22, pos});
+    auto w = open();
+    EXPECT_EQ(w->cboGewehr->currentIndex(), -1) << "neither the first weapon listed nor his own";
+    EXPECT_EQ(w->cboGewehr->placeholderText(), QStringLiteral("(L'arme de cette feuille n'existe plus)"));
+    w->SaveStandblatt();
+    EXPECT_TRUE(w->bSaveOK) << "left as shown";
+    type(*w, 3, QStringLiteral("8"));
+    ui.answer(ui::Answer::OK);
+    w->SaveStandblatt();
+    EXPECT_FALSE(w->bSaveOK);
+    EXPECT_EQ(ui.messageTexts(), QStringList{"L'arme de cette feuille de stand n'existe plus: choisir une arme!\r\n"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT gewehrID FROM punkte")), QStringList{"99"});
+    w->cboGewehr->setCurrentIndex(w->cboGewehr->findData(1));
+    w->SaveStandblatt();
+    EXPECT_TRUE(w->bSaveOK) << ui.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT gewehrID FROM punkte")), QStringList{"1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT punkte FROM punkte WHERE pos = 3")), QStringList{"8"});
+    EXPECT_EQ(w->cboGewehr->placeholderText(), QString());
+}
+
 // Both windows show the weapon of a sheet's stored rows, also where its first passage is empty.
 TEST_F(MStandblatt, BothWindowsShowTheStoredRowsWeapon)
 {
