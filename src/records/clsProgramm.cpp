@@ -129,7 +129,9 @@ const ControlTable& frmProgramm::controlTable()
          true},
         {QStringLiteral("fraPflicht"), Ctl::Frame, QStringLiteral("Résultat de section")},
         {QStringLiteral("Label6"), Ctl::Label, QStringLiteral("Addition des"), QStringLiteral("fraPflicht")},
-        {QStringLiteral("txtpro"), Ctl::Text, {}, QStringLiteral("fraPflicht"), 2, {}, {}, true},
+        // No length limit: a limit cuts what is typed or stored ("100" read as 10) unseen, where the
+        // rule of 0 to 100 refuses it with a message.
+        {QStringLiteral("txtpro"), Ctl::Text, {}, QStringLiteral("fraPflicht"), 0, {}, {}, true},
         {QStringLiteral("Label7"), Ctl::Label, QStringLiteral("% de résultats facultatifs"), QStringLiteral("fraPflicht"), 0, {}, {},
          true},
         {QStringLiteral("cmdUebernehmen"), Ctl::ExitButton, QStringLiteral("&Exit")},

@@ -151,6 +151,11 @@ TEST_F(ProgrammTest, EachRuleAsATableOfCases)
     const Case cases[] = {
         {"P", "0", "0", {}},
         {"P", "99", "5", {}},
+        {"P", "100", "0", {}},
+        {"P", "12.5", "0", {}},
+        {"P", "101", "0", {kRange + "\r\n"}},
+        {"P", "1000", "0", {kRange + "\r\n"}},
+        {"P", "100.5", "0", {kRange + "\r\n"}},
         {"P", "-5", "0", {kRange + "\r\n"}},
         {"P", "-1", "0", {kRange + "\r\n"}},
         {"P", "", "0", {kPercent + "\r\n"}},
@@ -181,6 +186,28 @@ TEST_F(ProgrammTest, EachRuleAsATableOfCases)
         mnuProgAdd_Click();
         EXPECT_EQ(ui.messageTexts(), c.boxes);
         EXPECT_EQ(ui.beeps(), c.boxes.size());
+    }
+}
+
+// The share of optional results takes 0 to 100 whole: typed, stored and shown again as typed, so a
+// section average counts 100 % where 100 was typed.
+TEST_F(ProgrammTest, APercentageIsStoredAndShownAsTyped)
+{
+    for (const char* percent : {"100", "12.5", "0"}) {
+        SCOPED_TRACE(percent);
+        onDialog<frmProgramm>([&](frmProgramm& f) {
+            f.txtpro->setText(QString::fromLatin1(percent));
+            f.cmdUebernehmen->click();
+            EXPECT_TRUE(f.closed());
+        });
+        mnuProgEdit_Click();
+        EXPECT_EQ(rows(QStringLiteral("SELECT nopflicht FROM programme WHERE progID = 1")), QStringList{percent});
+        onDialog<frmProgramm>([&](frmProgramm& f) {
+            EXPECT_EQ(f.txtpro->text(), QString::fromLatin1(percent));
+            f.cmdUebernehmen->click();
+        });
+        mnuProgEdit_Click();
+        EXPECT_EQ(rows(QStringLiteral("SELECT nopflicht FROM programme WHERE progID = 1")), QStringList{percent});
     }
 }
 
