@@ -184,7 +184,8 @@ QString splitQuestion(const std::vector<SplitSeries>& split, db::Connection& mai
                      .arg(s.there)
                      .arg(s.file);
     lines << QStringLiteral("Reprendre ces coups-là dans %1, pour que chaque série y soit entière?").arg(openFileOf(main).shown);
-    lines << QStringLiteral("Non: chaque série reste partagée, et la question revient au prochain démarrage.");
+    lines << QStringLiteral("Non: chaque série reste partagée, et la question revient au prochain démarrage sur ce fichier de"
+                            " données de tir.");
     return lines.join(kCrLf);
 }
 
@@ -570,7 +571,8 @@ QString lostQuestion(const std::vector<LostPart>& lost, db::Connection& main)
         lines << QStringLiteral("Oui transfère aussi dans %1 les séries déjà transférées là-bas: si ce fichier n'a été que"
                                 " déplacé, répondez Non et ouvrez-le là où il se trouve.")
                      .arg(here);
-    lines << QStringLiteral("Non: elles y restent, et la question revient au prochain démarrage.");
+    // Asked about the lines of the file Start reads.
+    lines << QStringLiteral("Non: elles y restent, et la question revient au prochain démarrage sur ce fichier de données de tir.");
     return lines.join(kCrLf);
 }
 

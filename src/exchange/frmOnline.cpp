@@ -534,7 +534,6 @@ void frmOnline::mnuStart_Click()
         // known, before a start anew lets go of them or the person is asked about them.
         const QString shotFile = QDir::fromNativeSeparators(lblSchuss->text());
         online::convertEarlierReading(*gOnlineConnection, shotFile, online::columnMapOf(mapTexts()));
-        // The maps the transfer runs with are the festival's, shown again at the next opening.
         const online::MapTexts maps = mapTexts();
         const std::vector<online::PassageRow> rows = online::passageRowsOf(maps);
         const online::ColumnMap columns = online::columnMapOf(maps);
@@ -552,6 +551,7 @@ void frmOnline::mnuStart_Click()
         } else {
             mAnzahl = online::resumeLine(*gOnlineConnection, mDatenbank);
         }
+        // The maps the transfer runs with are the festival's, shown again at the next opening.
         online::keepMaps(*gOnlineConnection, mDatenbank, maps);
         // What a festival whose file cannot be found keeps of the shot-data file: named by shooter, and
         // taken when the person says so.

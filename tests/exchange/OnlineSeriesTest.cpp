@@ -136,7 +136,8 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
                                             " aucune des deux ne les transfère:\r\n"
                                             "- Muster Hans (code de bar 1001), A Feld: %1 coup(s) ici et %2 coup(s) lus pour %3\r\n"
                                             "Reprendre ces coups-là dans %4, pour que chaque série y soit entière?\r\n"
-                                            "Non: chaque série reste partagée, et la question revient au prochain démarrage.");
+                                            "Non: chaque série reste partagée, et la question revient au prochain démarrage sur ce fichier de"
+                                            " données de tir.");
     const QString notice = QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
                                           " dans celle-ci:\r\n%1: 1 série(s) partagée(s) avec celle-ci\r\n"
                                           "- série partagée: Muster Hans (code de bar 1001), A Feld: %2 coup(s) là-bas et %3 ici\r\n"
@@ -442,7 +443,8 @@ TEST_F(OnlineWindowTest, WhatAFestivalWhoseFileIsGoneKeepsIsNamedAndTakenOnYes)
           + QStringLiteral("?\r\nOui transfère aussi dans ") + shown(*festival)
           + QStringLiteral(" les séries déjà transférées là-bas: si ce fichier n'a été que déplacé, répondez Non et"
                            " ouvrez-le là où il se trouve.\r\n"
-                           "Non: elles y restent, et la question revient au prochain démarrage.");
+                           "Non: elles y restent, et la question revient au prochain démarrage sur ce fichier de données"
+                           " de tir.");
     const QString notice = QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
                                           " dans celle-ci:\r\n")
                            + gonePath
