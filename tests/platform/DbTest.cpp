@@ -147,6 +147,21 @@ TEST(Db, ANameIsWhatAPersonReadsAlikeInCAndSql)
         {u"A B C", u"A B C"},
         {u"Ab c ", u"Ab c"},
         {u"Ab  c", u"Ab c"},
+        // An accent written after its letter is the accented letter; the marks of writing direction and
+        // the grapheme joiner are no part of a name; the joiners that shape what is shown are.
+        {u"Zu\u0308rich", u"Zürich"},
+        {u"ZU\u0308RICH 50", u"ZÜRICH 50"},
+        {u"Gene\u0300ve \u00A0Ville", u"Genève Ville"},
+        {u"Zu\u034F\u0308rich", u"Zürich"},
+        {u"Zürich\u034F", u"Zürich"},
+        {u"\u200EThun 50\u200F", u"Thun 50"},
+        {u"Thun\u200E 50", u"Thun 50"},
+        {u"\u05D1\u05E8\u05DF\u200F 50", u"\u05D1\u05E8\u05DF 50"},
+        {u"\u0628\u0631\u0646\u061C", u"\u0628\u0631\u0646"},
+        {u"\u200E\u200F\u034F", u""},
+        {u"\u0915\u094D\u200D\u0937", u"\u0915\u094D\u200D\u0937"},
+        {u"\u0645\u200C\u0627", u"\u0645\u200C\u0627"},
+        {u"\U0001F468\u200D\U0001F469", u"\U0001F468\u200D\U0001F469"},
     };
     Connection c(newDb(), Connection::Mode::ReadWriteCreate);
     for (const auto& k : cases) {

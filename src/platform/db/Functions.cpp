@@ -220,14 +220,20 @@ QString nameText(const QString& text)
     QString out;
     out.reserve(text.size());
     bool blank = false;
+    bool ascii = true;
     for (const QChar c : text) {
         switch (c.unicode()) {
         case 0x00AD:
+        case 0x034F:
+        case 0x061C:
         case 0x200B:
+        case 0x200E:
+        case 0x200F:
         case 0x2060:
         case 0xFEFF:
             continue;
         }
+        ascii = ascii && c.unicode() < 0x80;
         if (c.isSpace()) {
             blank = !out.isEmpty();
             continue;
@@ -237,7 +243,8 @@ QString nameText(const QString& text)
         blank = false;
         out += c;
     }
-    return out;
+    // An accent written as a letter of its own after its base letter is the accented letter.
+    return ascii ? out : out.normalized(QString::NormalizationForm_C);
 }
 
 int compareNoCase(const QString& a, const QString& b)

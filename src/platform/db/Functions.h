@@ -28,12 +28,16 @@ inline constexpr int kPointSumDecimals = 6;
 double pointSum(double sum);
 
 // A name as a person reads it: no white space around it, a run of white space inside it one blank,
-// and none of the characters that have no width and no glyph (soft hyphen U+00AD, zero-width space
+// none of the characters that have no width and no glyph (soft hyphen U+00AD, zero-width space
 // U+200B, word joiner U+2060, zero-width no-break space U+FEFF), which only say where a line may
-// break. White space is every character QChar::isSpace takes (the blank, the tab and the other
-// control characters of a line, the no-break space, the wide Unicode blanks), as the readers of the
-// exchange files take it; a list prints such a run as one blank. Names that differ only in what a
-// person cannot see are one name. The SQL function NAMETEXT(x) gives the same (Null for Null).
+// break, nor the marks that only steer the writing direction (left-to-right and right-to-left mark
+// U+200E, U+200F, Arabic letter mark U+061C) or keep marks apart (combining grapheme joiner
+// U+034F); and an accent written after its letter is the accented letter (Unicode's composed form,
+// NFC). The joiners that shape what is shown (U+200C, U+200D) stay. White space is every character
+// QChar::isSpace takes (the blank, the tab and the other control characters of a line, the no-break
+// space, the wide Unicode blanks), as the readers of the exchange files take it; a list prints such
+// a run as one blank. Names that differ only in what a person cannot see are one name. The SQL
+// function NAMETEXT(x) gives the same (Null for Null).
 QString nameText(const QString& text);
 
 // Text comparison as the database compares it: equal without regard to case, accents kept apart.
