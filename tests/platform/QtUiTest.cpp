@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -382,6 +384,48 @@ TEST(QtUiProgress, ABoxOfARunShowsWithoutTheRunsWindow)
     }
     ui::setUi(nullptr);
     EXPECT_EQ(runWindow(), nullptr);
+}
+
+// A message of many lines (the groups an opening renamed, say) is read in a box that fits the
+// screen: its text scrolls, its buttons stay on the screen and answer. A short one is left as Qt lays it.
+TEST(QtUiMessage, ATextTallerThanTheScreenScrollsAndItsButtonsStayOnIt)
+{
+    QStringList renamed;
+    for (int i = 1; i <= 300; ++i)
+        renamed << QStringLiteral("Programme de tir « Tir de fête », champ « Groupes 50m »: « Thun %1 » devient "
+                                  "« Thun %1 (2) »")
+                       .arg(i);
+    const struct {
+        QString text;
+        bool scrolls;
+    } cases[] = {
+        {renamed.join(QStringLiteral("\r\n")), true},
+        {QStringLiteral("Groupe Thun 50 ").repeated(2000), true},
+        {renamed.mid(0, 3).join(QStringLiteral("\r\n")), false},
+    };
+    ui::QtUi qt;
+    ui::setUi(&qt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(60).toStdString());
+        QString shown;
+        bool onScreen = false, scrolls = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            scrolls = box->findChild<QScrollArea*>() != nullptr;
+            const QRect screen = box->screen()->availableGeometry();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            onScreen = screen.contains(box->frameGeometry())
+                       && screen.contains(QRect(yes->mapToGlobal(QPoint(0, 0)), yes->size()));
+            QTest::mouseClick(yes, Qt::LeftButton);
+        });
+        EXPECT_EQ(ui::Ui().msgBox(c.text, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No), ui::Answer::Yes);
+        EXPECT_EQ(shown, c.text);
+        EXPECT_TRUE(onScreen);
+        EXPECT_EQ(scrolls, c.scrolls);
+    }
+    ui::setUi(nullptr);
 }
 
 // OK takes the size its box shows: a size erased key by key ("72", two Backspaces) is answered

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Faces.h"
 #include "platform/ui/Language.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -188,6 +189,7 @@ void prepareBox(QMessageBox& box, const QString& text, Icon icon, Buttons button
     box.setStandardButtons(set);
     if (defaultButton != Answer::None)
         box.setDefaultButton(toStandard(defaultButton));
+    fitMessageText(box);
 }
 
 // Swallows the keys that reach a box while it is new or that come in a burst. A scanner types a

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -283,6 +284,37 @@ void fitToScreen(QDialog& dialog)
 {
     fitDialog(dialog, screenRoomHeight(dialog), screenRoomWidth(dialog));
     keepOnScreen(dialog);
+}
+
+void fitMessageText(QMessageBox& box)
+{
+    // What a box holds besides its text: margins, the row of buttons, a title bar's worth to spare.
+    constexpr int kBeside = 120;
+    constexpr int kMostWidth = 900;
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int at = grid && label ? grid->indexOf(label) : -1;
+    if (at < 0)
+        return;
+    const int roomHeight = screenRoomHeight(box) - kBeside;
+    const int roomWidth = screenRoomWidth(box) - kBeside;
+    label->setWordWrap(false);
+    const int width = std::max(std::min({label->sizeHint().width(), roomWidth, kMostWidth}), std::min(roomWidth, 300));
+    label->setWordWrap(true);
+    if (label->heightForWidth(width) <= roomHeight)
+        return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QString::fromLatin1(kScreenFitArea));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(label);
+    area->setMinimumWidth(width + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area));
+    area->setFixedHeight(roomHeight);
+    grid->addWidget(area, row, column, rows, columns);
 }
 
 QObject* fitDialogsToScreen()

@@ -1,6 +1,7 @@
 #pragma once
 
 class QDialog;
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -27,6 +28,12 @@ bool fitDialog(QDialog& dialog, int roomHeight, int roomWidth);
 // was placed (moved) is moved just far enough to lie whole on that screen, frame and title bar
 // with it. Windows that fit themselves whatever the program installed call it on their show.
 void fitToScreen(QDialog& dialog);
+
+// Qt sizes a message box to its text: a text of many lines would reach below the screen's edge and
+// take the box's buttons with it. Such a text is shown in a scroll area that leaves the buttons on
+// the screen; a text that fits is left as it is. Called once the box holds its text and buttons,
+// before it is shown.
+void fitMessageText(QMessageBox& box);
 
 // Fits every dialog of the application to its screen whenever it is shown, until the returned
 // object (owned by the application) is deleted.
