@@ -4,6 +4,7 @@
 #include "platform/db/Functions.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace groupnames {
@@ -11,22 +12,63 @@ namespace groupnames {
 Apart::Apart(const std::vector<QString>& borne)
 {
     for (const QString& name : borne)
-        m_borne.insert(db::noCaseKey(db::nameText(name)));
+        bear(name);
 }
 
-QString Apart::name(qint64 uebungID, const QString& stored)
+QString Apart::name(const QString& read)
 {
-    const QString read = db::nameText(stored);
-    if (read.isEmpty() || m_inExercise.emplace(uebungID, db::noCaseKey(read)).second)
-        return read;
     for (int n = 2;; ++n) {
         const QString apart = QStringLiteral("%1 (%2)").arg(read).arg(n);
-        const QString key = db::noCaseKey(apart);
-        if (m_borne.insert(key).second) {
-            m_inExercise.emplace(uebungID, key);
+        if (m_borne.insert(db::noCaseKey(apart)).second)
             return apart;
-        }
     }
+}
+
+bool Apart::borne(const QString& read) const
+{
+    return m_borne.count(db::noCaseKey(db::nameText(read))) > 0;
+}
+
+void Apart::bear(const QString& read)
+{
+    m_borne.insert(db::noCaseKey(db::nameText(read)));
+}
+
+namespace {
+
+// Every group's members, by its id.
+std::map<qint64, Members> membersOfGroups(db::Connection& c)
+{
+    std::map<qint64, Members> out;
+    db::Statement st = c.prepare(
+        QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition WHERE gruppenid IS NOT NULL AND userid IS NOT NULL"));
+    while (st.step())
+        out[st.column(0).toInt()].insert(st.column(1).toInt());
+    return out;
+}
+
+} // namespace
+
+std::map<Members, QString> teamNamesByMembers(db::Connection& c)
+{
+    const std::map<qint64, Members> members = membersOfGroups(c);
+    std::map<Members, std::optional<QString>> names; // none: the set's groups bear several names
+    db::Statement st = c.prepare(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g"
+                                                " INNER JOIN feld f ON f.feldID = g.feldid WHERE f.uebungid IS NOT NULL"));
+    while (st.step()) {
+        const auto m = members.find(st.column(0).toInt());
+        const QString read = db::nameText(NullToText(st.column(1)));
+        if (m == members.end() || read.isEmpty())
+            continue;
+        auto [at, added] = names.try_emplace(m->second, read);
+        if (!added && at->second && db::noCaseKey(*at->second) != db::noCaseKey(read))
+            at->second.reset();
+    }
+    std::map<Members, QString> out;
+    for (auto& [set, name] : names)
+        if (name)
+            out.emplace(set, *name);
+    return out;
 }
 
 bool unsettled(db::Connection& c)
@@ -53,63 +95,111 @@ QString settle(db::Connection& c)
     struct Group {
         qint64 gruppenid;
         std::optional<qint64> uebungID;
-        QString stored, field, exercise;
+        QString stored, read, field, exercise;
     };
-    std::vector<Group> groups;
+    std::vector<Group> groups; // by id
     std::vector<QString> borne;
     for (const db::Row& r : c.query(QStringLiteral(
              "SELECT g.gruppenid, f.uebungid, g.gruppenname, f.Feldname, u.description FROM gruppen g"
              " LEFT JOIN feld f ON f.feldID = g.feldid LEFT JOIN uebungen u ON u.uebungID = f.uebungid"
              " WHERE g.gruppenname IS NOT NULL ORDER BY g.gruppenid"))) {
+        const QString stored = r.at(2).toString();
         groups.push_back({r.at(0).toInt(), r.at(1).isNull() ? std::nullopt : std::optional<qint64>(r.at(1).toInt()),
-                          r.at(2).toString(), NullToText(r.at(3)), NullToText(r.at(4))});
-        borne.push_back(groups.back().stored);
+                          stored, db::nameText(stored), NullToText(r.at(3)), NullToText(r.at(4))});
+        borne.push_back(stored);
+    }
+    const std::map<qint64, Members> members = membersOfGroups(c);
+
+    // The teams, as the earlier version ranked them: by the stored name, letter case aside. A group of
+    // no exercise's field stands in no list, and one without a name is a team of its own anyway.
+    std::map<QString, std::vector<size_t>> byStoredName;
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].uebungID && !groups[i].read.isEmpty())
+            byStoredName[db::noCaseKey(groups[i].stored)].push_back(i);
+    std::vector<std::vector<size_t>> teams;
+    for (const auto& [name, ofName] : byStoredName) {
+        std::map<qint64, int> perExercise;
+        for (size_t i : ofName)
+            ++perExercise[*groups[i].uebungID];
+        if (std::ranges::all_of(perExercise, [](const auto& e) { return e.second == 1; })) {
+            teams.push_back(ofName);
+            continue;
+        }
+        // An exercise with two groups of the name: which of them a group of another exercise goes
+        // with, only its members can tell; where they do not, each group is a team of its own.
+        std::map<Members, std::vector<size_t>> byMembers;
+        for (size_t i : ofName) {
+            const auto m = members.find(groups[i].gruppenid);
+            if (m != members.end())
+                byMembers[m->second].push_back(i);
+            else
+                teams.push_back({i});
+        }
+        for (const auto& [set, same] : byMembers) {
+            std::set<qint64> exercises;
+            for (size_t i : same)
+                exercises.insert(*groups[i].uebungID);
+            if (exercises.size() == same.size())
+                teams.push_back(same);
+            else
+                for (size_t i : same)
+                    teams.push_back({i});
+        }
+    }
+    // Entered first, named first.
+    std::ranges::sort(teams, [](const auto& a, const auto& b) { return a.front() < b.front(); });
+
+    std::vector<QString> names(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i)
+        names[i] = groups[i].read;
+    Apart apart(borne);
+    std::set<QString> named, apartNames; // the names as read, by their keys
+    for (const std::vector<size_t>& team : teams) {
+        const QString key = db::noCaseKey(groups[team.front()].read);
+        if (named.insert(key).second)
+            continue;
+        apartNames.insert(key);
+        const QString name = apart.name(groups[team.front()].read);
+        for (size_t i : team)
+            names[i] = name;
     }
 
-    Apart apart(borne);
     QStringList renamed;
-    // The names two groups of an exercise read as, which the rankings took for one team.
-    std::set<std::pair<qint64, QString>> joined;
     db::Statement store = c.prepare(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = ?"));
-    for (const Group& g : groups) {
-        const QString read = db::nameText(g.stored);
-        // A group of no exercise's field stands in no list: its name is only stored as read.
-        const QString name = g.uebungID ? apart.name(*g.uebungID, g.stored) : read;
-        if (name != g.stored)
-            store.execute({name, g.gruppenid});
-        if (name == read)
-            continue;
-        joined.emplace(*g.uebungID, db::noCaseKey(read));
-        renamed << QStringLiteral("Programme de tir « %1 », champ « %2 »: « %3 » devient « %4 »")
-                       .arg(g.exercise, g.field, read, name);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const Group& g = groups[i];
+        if (names[i] != g.stored)
+            store.execute({names[i], g.gruppenid});
+        if (names[i] != g.read)
+            renamed << QStringLiteral("Programme de tir « %1 », champ « %2 »: « %3 » devient « %4 »")
+                           .arg(g.exercise, g.field, g.read, names[i]);
     }
     if (renamed.isEmpty())
         return {};
 
-    // What the rankings computed of such a name as one team does not stay: the groups' results and
+    // What the rankings computed of such names, read as one, does not stay: the groups' results and
     // keys (as a run resets them), their rows of the competitions, the multi-programme rows of the name.
     db::Statement reset = c.prepare(QStringLiteral(
         "UPDATE gruppen SET resultatgrp = 0, sort1 = 0, sort2 = 0, sort3 = 0, sort4 = 0, stringsort1 = '0',"
         " stringsort2 = '0', stringsort3 = '0', stringsort4 = '0' WHERE gruppenid = ?"));
     db::Statement competitionRows = c.prepare(QStringLiteral("DELETE FROM gruppen_bschiessen WHERE gruppenid = ?"));
-    std::set<QString> names;
+    std::set<QString> readNames;
     for (const Group& g : groups) {
-        const QString read = db::nameText(g.stored);
-        if (!g.uebungID || !joined.count({*g.uebungID, db::noCaseKey(read)}))
+        if (!g.uebungID || !apartNames.count(db::noCaseKey(g.read)))
             continue;
         reset.execute({g.gruppenid});
         competitionRows.execute({g.gruppenid});
-        names.insert(read);
+        readNames.insert(g.read);
     }
-    for (const QString& name : names)
+    for (const QString& name : readNames)
         for (const char* table : {"gruppen_ausgewertet", "gruppenrang"})
             c.execute(QStringLiteral("DELETE FROM %1 WHERE NAMETEXT(gruppenname) = ? COLLATE VANTREL_NOCASE")
                           .arg(QLatin1String(table)),
                       {name});
 
-    return QStringLiteral("Dans un même programme de tir, plusieurs groupes portaient un nom qui se lit de la même "
-                          "façon. Chaque groupe garde ses tireurs; ceux qui suivent le premier ont reçu un nom qui les "
-                          "distingue:")
+    return QStringLiteral("Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque équipe garde ses "
+                          "tireurs et son nom est le même dans chaque programme de tir; celles qui suivent la première "
+                          "ont reçu un nom qui les distingue:")
            + kCrLf + renamed.join(kCrLf) + kCrLf + kCrLf
            + QStringLiteral("Leurs résultats de groupe seront établis à la prochaine évaluation. Le nom d'un groupe se "
                             "change dans son éditeur.");

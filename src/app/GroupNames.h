@@ -3,41 +3,53 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <map>
 #include <set>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
-// Within one exercise a name names one group, as the group editor keeps it: the groups of an
-// exercise whose names read as one (db::nameText, letter case aside) are told apart by name, never
-// joined. What brings groups into an exercise without the editor (the opening of a file an earlier
-// version wrote, the programme import) gives the later ones such a name and says so.
+// A team is the groups of one name over the exercises of a file, and within one exercise a name
+// names one group, as the group editor keeps it. What brings groups in without the editor (the
+// opening of a file an earlier version wrote, the programme import) may find names that read as one
+// (db::nameText, letter case aside) for groups that are not one team: such a group takes the name its
+// team bears in every exercise, and where nothing tells which team it is, a name of its own. Nothing
+// is joined on a guess.
 namespace groupnames {
 
-// The names the groups of each exercise take, group after group.
+// Names given to tell a group apart: none that a group bears, in any exercise, so that it joins no
+// other team.
 class Apart {
 public:
-    // Every name a group already bears, in any exercise: a name given to tell a group apart is
-    // none of them, so that it joins no team of another exercise.
     explicit Apart(const std::vector<QString>& borne);
-    // The name the next group of the exercise takes: its own as read when no group of the exercise
-    // before it reads so; else the first of "name (2)", "name (3)" ... that no group bears. A
-    // group without a name keeps none.
-    QString name(qint64 uebungID, const QString& stored);
+    // The first of "name (2)", "name (3)" ... that no group bears and none was given before.
+    QString name(const QString& read);
+    // Whether a group bears the name (letter case aside).
+    bool borne(const QString& read) const;
+    void bear(const QString& read);
 
 private:
     std::unordered_set<QString> m_borne;
-    std::set<std::pair<qint64, QString>> m_inExercise;
 };
+
+// A group's members, as a set of shooters: what tells a team in one exercise from another.
+using Members = std::set<qint64>;
+
+// The teams of the database's exercises by their members: for each shooter set, the name (as read)
+// that every group of exactly those members bears, letter case aside. A set whose groups bear
+// several names tells none, and a group without members or without a name tells nothing.
+std::map<Members, QString> teamNamesByMembers(db::Connection& c);
 
 // The groups of the database are not all stored as the user reads their names, or two groups of
 // one exercise read as one name. Read once, on every opening.
 bool unsettled(db::Connection& c);
 
-// Stores every group's name as the user reads it and tells apart the groups of an exercise whose
-// names read as one: the first keeps the name, each later one takes one told apart (Apart) and
-// keeps its members, canton and field. What the rankings computed of such names as one team goes
-// (the groups' results and keys, their competition rows, the multi-programme rows of the name).
+// Stores every group's name as the user reads it, team by team. A team is what the earlier version
+// ranked as one: the groups of one stored name (letter case aside), one per exercise; where an
+// exercise holds two groups of one stored name, only groups of the same members are one team, and
+// the others each are one of their own. The first team of the names that read as one keeps its
+// name; every later one takes a name told apart (Apart), the same in every exercise it shoots in,
+// and keeps its members, canton and field. What the rankings computed of such names goes (the
+// groups' results and keys, their competition rows, the multi-programme rows of the name).
 // Gives what the person is told: the renamed groups, one line each; empty when none was.
 QString settle(db::Connection& c);
 

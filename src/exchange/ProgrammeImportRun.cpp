@@ -406,6 +406,96 @@ std::vector<std::optional<qint64>> findShooters(db::Connection& c, const PassLin
     return shooterIds;
 }
 
+// The names the file's groups take in the new exercise, by their line among the others, and what is
+// told of those named otherwise than the file names them. A name the file gives one group only is the
+// name of its team, as in every exercise. A name it gives several groups names none of them: each
+// takes the name its team (the same members) bears in the database's exercises, or a name of its
+// own, never that of another team; the first without a team keeps the file's name where no group
+// of the database bears it.
+std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
+                                      const std::vector<std::optional<qint64>>& shooterIds, QString& told)
+{
+    struct FileGroup {
+        int other; // index into lines.others
+        QString read;
+        groupnames::Members members;
+    };
+    std::vector<FileGroup> groups;
+    for (const PassLines::Entry& e : lines.order) {
+        if (e.tag == 25)
+            continue;
+        const OtherLine& o = lines.others[size_t(e.index)];
+        if (o.tag == 29)
+            groups.push_back({e.index, db::nameText(o.text("gruppenname")), {}});
+        else if (o.tag == 30 && !groups.empty())
+            if (const std::optional<qint64>& user = shooterIds[size_t(o.shooter)])
+                groups.back().members.insert(*user);
+    }
+    std::map<QString, std::vector<size_t>> byName; // by the key of the name as read
+    for (size_t i = 0; i < groups.size(); ++i)
+        byName[db::noCaseKey(groups[i].read)].push_back(i);
+    auto repeated = [&](const FileGroup& g) { return !g.read.isEmpty() && byName[db::noCaseKey(g.read)].size() > 1; };
+
+    std::map<int, QString> out;
+    std::set<QString> taken; // in the new exercise, by key
+    for (const FileGroup& g : groups)
+        if (!repeated(g)) {
+            out[g.other] = g.read;
+            taken.insert(db::noCaseKey(g.read));
+        }
+    if (out.size() == groups.size())
+        return out;
+
+    std::vector<QString> borne;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT gruppenname FROM gruppen WHERE gruppenname IS NOT NULL")))
+        borne.push_back(r.at(0).toString());
+    const groupnames::Apart inDatabase(borne);
+    for (const FileGroup& g : groups)
+        borne.push_back(g.read);
+    groupnames::Apart apart(borne);
+    const std::map<groupnames::Members, QString> teams = groupnames::teamNamesByMembers(c);
+
+    // The file's line of another group of the name.
+    auto otherLine = [&](size_t self) {
+        for (size_t i : byName[db::noCaseKey(groups[self].read)])
+            if (i != self)
+                return lines.others[size_t(groups[i].other)].line;
+        return 0;
+    };
+    std::vector<size_t> withoutTeam;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const FileGroup& g = groups[i];
+        if (!repeated(g))
+            continue;
+        const auto team = g.members.empty() ? teams.end() : teams.find(g.members);
+        if (team == teams.end() || !taken.insert(db::noCaseKey(team->second)).second) {
+            withoutTeam.push_back(i);
+            continue;
+        }
+        out[g.other] = team->second;
+        if (team->second != g.read)
+            told += QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne "
+                                   "%3; il a été importé sous le nom « %4 », celui de son équipe (les mêmes tireurs) dans "
+                                   "les autres programmes de tir.\r\n")
+                        .arg(g.read, QString::number(lines.others[size_t(g.other)].line),
+                             QString::number(otherLine(i)), team->second);
+    }
+    for (size_t i : withoutTeam) {
+        const FileGroup& g = groups[i];
+        if (!inDatabase.borne(g.read) && taken.insert(db::noCaseKey(g.read)).second) {
+            out[g.other] = g.read;
+            continue;
+        }
+        const QString name = apart.name(g.read);
+        out[g.other] = name;
+        told += QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne %3; "
+                               "il a été importé sous le nom « %4 » et garde ses tireurs.\r\n")
+                    .arg(g.read, QString::number(lines.others[size_t(g.other)].line), QString::number(otherLine(i)),
+                         name);
+    }
+    return out;
+}
+
 struct SecondPass {
     int written = 0;
     int resultsNotFound = 0;
@@ -458,17 +548,8 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
     const db::Value yes(true), no(false);
     auto flag = [&](bool b) -> const db::Value& { return b ? yes : no; };
     qint64 currentField = 0, currentGroup = 0;
-    // The file's groups are the new exercise's, where a name names one group: one whose name reads
-    // as a group's before it in the file is named apart (by no name a group bears in this database
-    // or the file) and told; it keeps its members.
-    std::vector<QString> borne;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT gruppenname FROM gruppen WHERE gruppenname IS NOT NULL")))
-        borne.push_back(r.at(0).toString());
-    for (const OtherLine& o : lines.others)
-        if (o.tag == 29)
-            borne.push_back(o.text("gruppenname"));
-    groupnames::Apart apart(borne);
-    std::map<QString, int> groupLines; // a name as read, by its key: the line of its first group
+    // Within the new exercise a name names one group; each keeps its members.
+    const std::map<int, QString> groupNames = fileGroupNames(c, lines, shooterIds, out.errors);
     for (const PassLines::Entry& e : lines.order) {
         if (e.tag == 25) {
             const ResultLine& r = lines.results[size_t(e.index)];
@@ -512,22 +593,10 @@ SecondPass writeRows(db::Connection& c, const ProgrammeImportState& s, const Pas
         case 28:
             fieldWeapon.execute({currentField, weaponOf(p.weaponRow)});
             break;
-        case 29: {
-            const QString read = db::nameText(p.text("gruppenname"));
-            const QString name = apart.name(uebungID, read);
-            if (name != read)
-                out.errors += QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de "
-                                             "la ligne %3; il a été importé sous le nom « %4 » et garde ses tireurs.\r\n")
-                                  .arg(read)
-                                  .arg(p.line)
-                                  .arg(groupLines[db::noCaseKey(read)])
-                                  .arg(name);
-            else
-                groupLines.emplace(db::noCaseKey(read), p.line);
-            group.execute({currentField, name, p.text("kanton")});
+        case 29:
+            group.execute({currentField, groupNames.at(e.index), p.text("kanton")});
             currentGroup = c.lastInsertId();
             break;
-        }
         case 30: {
             const std::optional<qint64>& user = shooterIds[size_t(p.shooter)];
             if (!user) {

@@ -422,11 +422,14 @@ TEST_F(Upgrade, ASheetAPersonTickedKeepsTheFlagTheRankingJudgedItWith)
 
 // Group names as an earlier version kept what was typed or pasted: white space around a name or
 // inside it, characters without width, letters of another case. Each is stored as the user reads
-// it; the groups of one exercise (over all its fields) that read as one name stay apart with their
-// members and cantons, the later ones named apart by no name any group bears, and the person is told
-// once. Groups of another exercise, of no exercise's field and without a name are not renamed. What
-// the rankings computed of such a name as one team goes; a file as the user reads it is left alone.
-TEST_F(Upgrade, GroupsOfAnExerciseThatReadAsOneNameAreNamedApart)
+// it, team by team: the groups of one stored name over the exercises are one team, which keeps one
+// name in all of them; teams whose names read as one stay apart with their members and cantons, the
+// later ones named apart by no name any group bears, in every exercise alike, and the person is told
+// once. Where one exercise holds two groups of one stored name, a group of another exercise goes with
+// the one of its members, and is a team of its own where none has them. Groups of no exercise's
+// field and without a name are not renamed. What the rankings computed of such names goes; a file as
+// the user reads it is left alone.
+TEST_F(Upgrade, TeamsWhoseNamesReadAsOneAreNamedApartInEveryExercise)
 {
     const QString path = olderDatabase();
     {
@@ -443,6 +446,8 @@ TEST_F(Upgrade, GroupsOfAnExerciseThatReadAsOneNameAreNamedApart)
             {4, 3, u"Thun 50", "FR"},          {5, 1, u"", ""},                  {6, 1, u"\u00A0", ""},
             {7, 2, u"Alpha  Team", "BE"},      {8, 1, u"Alpha\u00A0Team", "BE"}, {9, 1, u"Thun 50 (2)", "SO"},
             {10, 4, u"Bern\u200B 1 ", "BE"},   {11, 3, u"Zürich", "ZH"},         {12, 3, u"Z\u00ADÜRICH", "ZH"},
+            {13, 3, u"Thun 50\u00A0", "ZH"},   {14, 1, u"Bern 2", "BE"},         {15, 2, u"Bern 2", "BE"},
+            {16, 3, u"Bern 2", "BE"},          {17, 3, u"BERN 2", "BE"},
         };
         for (const auto& g : groups)
             c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton, resultatgrp, sort1,"
@@ -450,8 +455,9 @@ TEST_F(Upgrade, GroupsOfAnExerciseThatReadAsOneNameAreNamedApart)
                       {g.id, g.field, QString::fromUtf16(g.name), g.canton});
         c.executeScript(QStringLiteral(
             "INSERT INTO gruppendefinition (gruppenid, userid) VALUES (1, 1), (2, 2), (3, 3), (4, 1), (7, 4), (8, 5),"
-            " (9, 5), (11, 1), (12, 2);"
-            "INSERT INTO gruppen_bschiessen (gruppenid, resultat, rang, subWettID) VALUES (1, 95.5, 1, 1), (4, 40, 2, 1);"
+            " (9, 5), (11, 1), (12, 2), (13, 2), (14, 1), (15, 3), (16, 3), (17, 4);"
+            "INSERT INTO gruppen_bschiessen (gruppenid, resultat, rang, subWettID) VALUES (1, 95.5, 1, 1), (4, 40, 2, 1),"
+            " (9, 30, 3, 1);"
             "INSERT INTO gruppenrang (gruppenname, total, rang) VALUES ('Thun 50', 135.5, 1), ('Bern 1', 80, 2);"
             "INSERT INTO gruppen_ausgewertet (uebungID, gruppenname, resultatber) VALUES (1, 'Thun 50', 95.5),"
             " (2, 'Thun 50', 40), (1, 'Bern 1', 80);"));
@@ -464,21 +470,29 @@ TEST_F(Upgrade, GroupsOfAnExerciseThatReadAsOneNameAreNamedApart)
     EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid, feldid, gruppenname, kanton, resultatgrp, sort1, stringsort1"
                                         " FROM gruppen ORDER BY gruppenid")),
               (QStringList{"1|1|Thun 50|BE|0|0|0", "2|1|Thun 50 (3)|ZH|0|0|0", "3|2|THUN 50 (4)|VD|0|0|0",
-                           "4|3|Thun 50|FR|95.5|3|0095", "5|1|||95.5|3|0095", "6|1|||95.5|3|0095",
+                           "4|3|Thun 50|FR|0|0|0", "5|1|||95.5|3|0095", "6|1|||95.5|3|0095",
                            "7|2|Alpha Team|BE|0|0|0", "8|1|Alpha Team (2)|BE|0|0|0", "9|1|Thun 50 (2)|SO|95.5|3|0095",
-                           "10|4|Bern 1|BE|95.5|3|0095", "11|3|Zürich|ZH|0|0|0", "12|3|ZÜRICH (2)|ZH|0|0|0"}));
+                           "10|4|Bern 1|BE|95.5|3|0095", "11|3|Zürich|ZH|0|0|0", "12|3|ZÜRICH (2)|ZH|0|0|0",
+                           "13|3|Thun 50 (3)|ZH|0|0|0", "14|1|Bern 2|BE|0|0|0", "15|2|Bern 2 (2)|BE|0|0|0",
+                           "16|3|Bern 2 (2)|BE|0|0|0", "17|3|BERN 2 (3)|BE|0|0|0"}));
     EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid, userid FROM gruppendefinition ORDER BY gruppenid")),
-              (QStringList{"1|1", "2|2", "3|3", "4|1", "7|4", "8|5", "9|5", "11|1", "12|2"}));
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid FROM gruppen_bschiessen")), QStringList{"4"});
+              (QStringList{"1|1", "2|2", "3|3", "4|1", "7|4", "8|5", "9|5", "11|1", "12|2", "13|2", "14|1", "15|3",
+                           "16|3", "17|4"}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenid FROM gruppen_bschiessen")), QStringList{"9"});
     EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenname FROM gruppenrang")), QStringList{"Bern 1"});
     EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenname FROM gruppen_ausgewertet")), QStringList{"Bern 1"});
     EXPECT_EQ(told, QStringList{QString::fromUtf8(
-                        "Dans un même programme de tir, plusieurs groupes portaient un nom qui se lit de la même façon. "
-                        "Chaque groupe garde ses tireurs; ceux qui suivent le premier ont reçu un nom qui les distingue:\r\n"
+                        "Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque équipe garde ses tireurs "
+                        "et son nom est le même dans chaque programme de tir; celles qui suivent la première ont reçu un "
+                        "nom qui les distingue:\r\n"
                         "Programme de tir « Feld », champ « F »: « Thun 50 » devient « Thun 50 (3) »\r\n"
                         "Programme de tir « Feld », champ « G »: « THUN 50 » devient « THUN 50 (4) »\r\n"
                         "Programme de tir « Feld », champ « F »: « Alpha Team » devient « Alpha Team (2) »\r\n"
-                        "Programme de tir « Stand », champ « H »: « ZÜRICH » devient « ZÜRICH (2) »\r\n\r\n"
+                        "Programme de tir « Stand », champ « H »: « ZÜRICH » devient « ZÜRICH (2) »\r\n"
+                        "Programme de tir « Stand », champ « H »: « Thun 50 » devient « Thun 50 (3) »\r\n"
+                        "Programme de tir « Feld », champ « G »: « Bern 2 » devient « Bern 2 (2) »\r\n"
+                        "Programme de tir « Stand », champ « H »: « Bern 2 » devient « Bern 2 (2) »\r\n"
+                        "Programme de tir « Stand », champ « H »: « BERN 2 » devient « BERN 2 (3) »\r\n\r\n"
                         "Leurs résultats de groupe seront établis à la prochaine évaluation. Le nom d'un groupe se "
                         "change dans son éditeur.")});
     // A file as the user reads it is left alone, and nothing more is told.

@@ -951,12 +951,32 @@ TEST_F(ImportRunTest, JoinedRepeatedCutOrEmptyProgrammeFilesAreRefusedAsTheyAreR
               QStringList{"Zürich 50"});
 }
 
-// The file's groups are the new exercise's, where a name names one group: a group whose name reads
-// as a group's before it in the file (white space, characters without width, letter case) comes in
-// named apart, by no name a group of this database bears, with its members; the window lists it
-// and stays open. A group of the same name in another exercise of this database is no reason.
-// (The names given before stay borne: each file's second group takes the next number.)
-TEST_F(ImportRunTest, AGroupNamedAsOneBeforeItIsNamedApartAndTold)
+namespace {
+
+// The file's lines with its group's members split over two groups of one field: the first two
+// under the group of the file, named as given, the last under a second group named as given.
+QStringList twoGroups(const QStringList& lines, const QString& first, const QString& second)
+{
+    const int group = int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^29\\+"))).value(0))) + 1;
+    EXPECT_GT(group, 0);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^30\\+"))).size(), 3);
+    EXPECT_TRUE(lines.at(group - 1).endsWith(QStringLiteral("Die Drei")));
+    QStringList out = lines;
+    out[group - 1] = lines.at(group - 1).left(57) + first;
+    out.insert(group + 2, QString(lines.at(group - 1)).replace(3, 24, QLatin1String("000000000002000000000001")).left(57)
+                              + second);
+    out[group + 3].replace(15, 12, QLatin1String("000000000002"));
+    return out;
+}
+
+} // namespace
+
+// The file's groups are the new exercise's, where a name names one group. A name the file gives two
+// groups (whatever white space, characters without width or letter case tell them apart) names
+// neither: each comes in with its members under the name its team (the same members) bears in the
+// database's exercises, else by a name of its own, never that of another team: not "DIE DREI" of
+// another exercise, whose members are none of theirs. The window lists them and stays open.
+TEST_F(ImportRunTest, AGroupNamedAsAnotherOfTheFileTakesItsTeamsNameOrOneOfItsOwn)
 {
     importShooters();
     gConnection->executeScript(QStringLiteral(
@@ -965,19 +985,11 @@ TEST_F(ImportRunTest, AGroupNamedAsOneBeforeItIsNamedApartAndTold)
         "INSERT INTO gruppen (feldid, gruppenname) VALUES (900, 'DIE DREI'), (900, 'Die Drei (2)');"));
     const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
     const int group = int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^29\\+"))).value(0))) + 1;
-    ASSERT_GT(group, 0);
-    ASSERT_EQ(lines.filter(QRegularExpression(QStringLiteral("^30\\+"))).size(), 3);
-    ASSERT_TRUE(lines.at(group - 1).endsWith(QStringLiteral("Die Drei")));
-    int number = 2;
+    bool first = true;
     for (const char* spelling : {"Die Drei", "DIE  DREI ", "Die\u00A0Drei", "Di\u00ADe Drei"}) {
         SCOPED_TRACE(spelling);
-        ++number;
-        // The group's last member under a second group of the field, of that name.
-        QStringList apart = lines;
-        apart.insert(group + 2, QString(lines.at(group - 1)).replace(3, 24, QLatin1String("000000000002000000000001")).left(57)
-                                    + QString::fromUtf8(spelling));
-        apart[group + 3].replace(15, 12, QLatin1String("000000000002"));
-        shell::writeLines(file("deux.qxp"), apart, shell::Encoding::Windows1252);
+        shell::writeLines(file("deux.qxp"), twoGroups(lines, QStringLiteral("Die Drei"), QString::fromUtf8(spelling)),
+                          shell::Encoding::Windows1252);
         auto f = load(file("deux.qxp"));
         // The programme and its profiles once; then they are this database's.
         if (f->cboVorlage->currentIndex() <= 0) {
@@ -996,20 +1008,65 @@ TEST_F(ImportRunTest, AGroupNamedAsOneBeforeItIsNamedApartAndTold)
                                                              " ON d.gruppenid = r.gruppenid JOIN schuetzen s ON s.UserID = d.userid"
                                                              " WHERE f.uebungid = %1 ORDER BY r.gruppenid, s.lizenzNo")
                                                   .arg(id)),
-                  (QStringList{"Die Drei|ZH|111111", "Die Drei|ZH|222222",
-                               QStringLiteral("%1 (%2)|ZH|444444").arg(read).arg(number)}));
+                  (QStringList{"Die Drei (3)|ZH|111111", "Die Drei (3)|ZH|222222", "Die Drei (4)|ZH|444444"}));
+        // The first file's groups have names of their own; the next files' are the teams of those.
+        const QString how = first ? QStringLiteral(" et garde ses tireurs.\n")
+                                  : QStringLiteral(", celui de son équipe (les mêmes tireurs) dans les autres programmes de tir.\n");
         EXPECT_EQ(f->txtError->toPlainText(),
-                  QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne %3; "
-                                 "il a été importé sous le nom « %1 (%4) » et garde ses tireurs.\n")
-                      .arg(read)
-                      .arg(group + 3)
+                  QStringLiteral("Groupes: le groupe « Die Drei » de la ligne %1 du fichier porte le nom du groupe de la "
+                                 "ligne %2; il a été importé sous le nom « Die Drei (3) »%3"
+                                 "Groupes: le groupe « %4 » de la ligne %2 du fichier porte le nom du groupe de la ligne %1; "
+                                 "il a été importé sous le nom « Die Drei (4) »%3")
                       .arg(group)
-                      .arg(number));
+                      .arg(group + 3)
+                      .arg(how, read));
         EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(" | ").toStdString();
         f->cmdCancel_Click();
         // The next file's results are no second import of these.
         gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = ?"), {id});
+        first = false;
     }
+}
+
+// Two teams of one name, "Bern Mutz", in two files, the second listing them in the other order:
+// each team keeps its name over both exercises, never crossed.
+TEST_F(ImportRunTest, TwoTeamsOfOneNameKeepTheirNamesOverTwoFilesInEitherOrder)
+{
+    importShooters();
+    const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
+    const QStringList two = twoGroups(lines, QStringLiteral("Bern Mutz"), QStringLiteral("Bern  Mutz"));
+    // The second file: the second team's group line and its member first.
+    QStringList crossed = two;
+    const int group = int(two.indexOf(two.filter(QRegularExpression(QStringLiteral("^29\\+"))).value(0)));
+    crossed.move(group + 3, group);
+    crossed.move(group + 4, group + 1);
+    const struct {
+        const char* file;
+        QStringList lines;
+    } files[] = {{"premier.qxp", two}, {"second.qxp", crossed}};
+    std::vector<qint64> exercises;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        shell::writeLines(file(f.file), f.lines, shell::Encoding::Windows1252);
+        auto w = load(file(f.file));
+        if (w->cboVorlage->currentIndex() <= 0) {
+            createProgramme(*w);
+            createAll(w->flexWertung, 4);
+        }
+        w->cmdImport_Click();
+        exercises.push_back(w->lblUebungIDNew->text().toLongLong());
+        ASSERT_NE(exercises.back(), 0);
+        w->cmdCancel_Click();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = ?"), {exercises.back()});
+    }
+    for (qint64 id : exercises)
+        EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT r.gruppenname, group_concat(s.lizenzNo) FROM gruppen r"
+                                                             " JOIN feld f ON f.feldID = r.feldid JOIN gruppendefinition d"
+                                                             " ON d.gruppenid = r.gruppenid JOIN schuetzen s ON s.UserID = d.userid"
+                                                             " WHERE f.uebungid = %1 GROUP BY r.gruppenid ORDER BY r.gruppenname")
+                                                  .arg(id)),
+                  (QStringList{"Bern Mutz|111111,222222", "Bern Mutz (2)|444444"}))
+            << id;
 }
 
 TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindowAndNamesTheProgrammeItCreatedWithoutLimits)

@@ -1,6 +1,6 @@
-// A festival file as an earlier version left it, with groups whose names read as one in one
-// exercise, opened from the File menu's last-database entry, then ranked by field and paid by the
-// competition as a club runs them: two teams stay two.
+// Festival files as an earlier version left them, with groups whose names read as one, opened from
+// the File menu's last-database entry, then ranked by field and paid by the competition as a club
+// runs them: two teams stay two, and a team keeps one name in every exercise.
 #include "mainwindow/WindowFixture.h"
 
 #include "app/DatabaseConnection.h"
@@ -55,7 +55,9 @@ INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, 
     (1, 1, 1, 1, 1, 0, 0, -1, 100, 100, 0, 0, 1, 99999, -1, -1);
 )sql";
 
-class EarlierGroupsTest : public WindowTest {
+// A file an earlier version left, opened from the File menu's entry of the last database, its group
+// lists and competition run from the trees as a person runs them.
+class EarlierFileTest : public WindowTest {
 protected:
     void SetUp() override
     {
@@ -65,30 +67,41 @@ protected:
         ui.setNow(QDateTime(QDate(2024, 6, 1), QTime(10, 30)));
         window();
         gPressDialog = nullptr;
-        path = testenv::emptyDatabase();
-        db::Connection c(path);
-        c.executeScript(QString::fromUtf8(kEarlierFestival));
-        // The second "Thun 50" of the first field, its name ending in a no-break space.
-        c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (3, 1, ?, 'ZH')"),
-                  {QStringLiteral("Thun 50\u00A0")});
-        const struct {
-            int user;
-            std::vector<int> shots;
-        } sheets[] = {{1, {10, 10, 10, 9, 9}}, {2, {10, 10, 9, 9, 9}}, {3, {9, 9, 9, 9, 9}}, {4, {9, 8, 8, 8, 8}},
-                      {5, {9, 9, 9, 9, 8}}};
-        for (const auto& s : sheets) {
-            int pos = 0;
-            for (int shot : s.shots)
-                c.execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss)"
-                                         " VALUES (?, 1, 1, 50, ?, ?, 8)"),
-                          {s.user, ++pos, shot});
-        }
-        testenv::shapeAsEarlierVersion(c);
     }
     void TearDown() override
     {
         CloseConnection();
         WindowTest::TearDown();
+    }
+    // A new file of the script, the groups given and each shooter's shots in an exercise, in the
+    // shape an earlier version left it.
+    struct Sheet {
+        int user, uebung;
+        std::vector<int> shots;
+    };
+    struct StoredGroup {
+        int id, field;
+        const char16_t* name;
+        int member;
+    };
+    void makeFile(const char* script, const std::vector<StoredGroup>& groups, const std::vector<Sheet>& sheets)
+    {
+        path = testenv::emptyDatabase();
+        db::Connection c(path);
+        c.executeScript(QString::fromUtf8(script));
+        for (const StoredGroup& g : groups) {
+            c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (?, ?, ?, 'BE')"),
+                      {g.id, g.field, QString::fromUtf16(g.name)});
+            c.execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (?, ?)"), {g.id, g.member});
+        }
+        for (const Sheet& s : sheets) {
+            int pos = 0;
+            for (int shot : s.shots)
+                c.execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss)"
+                                         " VALUES (?, ?, 1, 50, ?, ?, 8)"),
+                          {s.user, s.uebung, ++pos, shot});
+        }
+        testenv::shapeAsEarlierVersion(c);
     }
     // The File menu's entry of the last database, on the file.
     void openFromTheFileMenu()
@@ -117,6 +130,33 @@ protected:
     QString base, path;
 };
 
+class EarlierGroupsTest : public EarlierFileTest {
+protected:
+    void SetUp() override
+    {
+        EarlierFileTest::SetUp();
+        path = testenv::emptyDatabase();
+        db::Connection c(path);
+        c.executeScript(QString::fromUtf8(kEarlierFestival));
+        // The second "Thun 50" of the first field, its name ending in a no-break space.
+        c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (3, 1, ?, 'ZH')"),
+                  {QStringLiteral("Thun 50\u00A0")});
+        const struct {
+            int user;
+            std::vector<int> shots;
+        } sheets[] = {{1, {10, 10, 10, 9, 9}}, {2, {10, 10, 9, 9, 9}}, {3, {9, 9, 9, 9, 9}}, {4, {9, 8, 8, 8, 8}},
+                      {5, {9, 9, 9, 9, 8}}};
+        for (const auto& s : sheets) {
+            int pos = 0;
+            for (int shot : s.shots)
+                c.execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, tiefschuss)"
+                                         " VALUES (?, 1, 1, 50, ?, ?, 8)"),
+                          {s.user, ++pos, shot});
+        }
+        testenv::shapeAsEarlierVersion(c);
+    }
+};
+
 TEST_F(EarlierGroupsTest, TwoTeamsStayTwoFromTheOpeningToTheListsAndThePayouts)
 {
     ui.answer(ui::Answer::OK);
@@ -124,8 +164,9 @@ TEST_F(EarlierGroupsTest, TwoTeamsStayTwoFromTheOpeningToTheListsAndThePayouts)
     ASSERT_EQ(gDBPath, path);
     EXPECT_EQ(ui.messageTexts(),
               QStringList{QString::fromUtf8(
-                  "Dans un même programme de tir, plusieurs groupes portaient un nom qui se lit de la même façon. "
-                  "Chaque groupe garde ses tireurs; ceux qui suivent le premier ont reçu un nom qui les distingue:\r\n"
+                  "Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque équipe garde ses tireurs et "
+                  "son nom est le même dans chaque programme de tir; celles qui suivent la première ont reçu un nom qui "
+                  "les distingue:\r\n"
                   "Programme de tir « Groupes 50m », champ « Groupes 50m »: « Thun 50 » devient « Thun 50 (2) »\r\n"
                   "Programme de tir « Groupes 50m », champ « Groupes 50m »: « ZÜRICH » devient « ZÜRICH (2) »\r\n"
                   "Programme de tir « Groupes 50m », champ « Groupes B »: « Thun 50 » devient « Thun 50 (3) »\r\n\r\n"
@@ -199,6 +240,138 @@ TEST_F(EarlierGroupsTest, TwoTeamsStayTwoFromTheOpeningToTheListsAndThePayouts)
         EXPECT_EQ(report.at(at + 6), QStringLiteral("<td width=\"200\" class=\"Normal\">") + QString::fromUtf8(p.member)
                                          + QStringLiteral("</td>"));
         previous = at;
+    }
+}
+
+// Two exercises, a field of one shooter in each, Muster and Brunner of one section; a group profile
+// over both exercises and a competition on it paying 50 and 30 to the first two.
+const char* kTwoExercises = R"sql(
+INSERT INTO wertung (wertungID, description, wertung) VALUES (1, 'Cible A10', 10);
+INSERT INTO programme (progID, description) VALUES (1, 'Groupes 50m');
+INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, auswerten_alle) VALUES
+    (1, 1, 'Coups', 0, -1, 1, 5, -1);
+INSERT INTO uebungen (uebungID, progID, description, Datum, aktiv) VALUES (1, 1, 'Tir de fête', '2024-05-12 00:00:00', -1),
+    (2, 1, 'Match 50m', '2024-05-19 00:00:00', -1);
+INSERT INTO gewehr (gewehrID, description, kategorieID, faktor) VALUES (50, 'Fusil', 1, 100);
+INSERT INTO sektion (sektionID, description, verein, ligaID) VALUES (1, 'SG Bern', '01BE0001', 1);
+INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, alterskatid, mann) VALUES
+    (1, 'Muster', 'Hans', '1970-01-01 00:00:00', 50, 1, 3, -1), (2, 'Brunner', 'Beat', '1971-01-01 00:00:00', 50, 1, 3, -1);
+INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Groupes fête', 1), (2, 2, 'Groupes match', 1);
+INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 50), (2, 50);
+INSERT INTO auswertung (auswID, description, report, schuetzen, streich, pro, stellen, divisor, kat, styp, splatzausw,
+                        alterID, abbrechen, detail, nullwert) VALUES
+    (1, 'Groupes 2024', 0, '(Tous les tireurs)', 0, 0, 0, 0, 0, '(Pas défini)', '(Toutes les places de tir)', 0, 100, -1, 0);
+INSERT INTO subauswertung (subID, auswID, uebungID, auswkranz, gewehr, auswsektion, feldid) VALUES (1, 1, 1, 0, 0, 0, 0),
+    (2, 1, 2, 0, 0, 0, 0);
+INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 10);
+INSERT INTO bargaben (bargabenID, description, katweise, punktweise) VALUES (1, 'Rangs', 0, 0);
+INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 50, 0), (1, 0, 2, 30, 0);
+INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête');
+INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, munition, sponsor, anwendf, proanw, prorang,
+                          prodoppel, wettlink, reihe, rangliste, plotten, abrplot) VALUES
+    (1, 1, 1, 1, 1, 0, 0, -1, 100, 100, 0, 0, 1, 99999, -1, -1);
+)sql";
+
+// A team is one name in every exercise. The earlier version ranked the groups of one stored name
+// over both exercises as one team, and two names stored apart (one with a no-break space after
+// it) as two, though they read as one: the opening keeps those teams, naming the second apart in
+// every exercise it shoots in, whatever order the groups were entered in. Where two groups of one
+// exercise bear one stored name, a group of the other exercise goes with the one of its members.
+// Where nothing tells which team a group is, it is joined to none.
+TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListAndThePayouts)
+{
+    enum { Muster = 1, Brunner = 2, Fete = 1, Match = 2 };
+    const std::vector<int> muster1{10, 10, 10, 9, 9}, brunner1{9, 9, 9, 9, 9}, muster2{10, 9, 9, 9, 9},
+        brunner2{10, 10, 9, 9, 9}; // 48, 45, 46, 47
+    const QString nbsp = QStringLiteral("Thun 50\u00A0");
+    const QString fete = QString::fromUtf8("Programme de tir « Tir de fête », champ « Groupes fête »: « Thun 50 » devient "),
+                  match = QString::fromUtf8("Programme de tir « Match 50m », champ « Groupes match »: « Thun 50 » devient ");
+    const struct {
+        const char* what;
+        std::vector<StoredGroup> groups;
+        std::vector<Sheet> sheets;
+        QStringList names;   // after the opening, by group id
+        QStringList renamed; // the lines of the message
+        QStringList listed;  // the group list, field by field: name and result
+        QStringList paid;    // the competition: name, result, rank, payout
+    } cases[] = {
+        {"Brunner's team shoots in both exercises, Muster's in the first",
+         {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50\u00A0", Brunner}},
+         {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Brunner, Match, brunner2}},
+         {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50 (2)"},
+         {fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+         {"Thun 50 (2) 92", "Thun 50 48", "Thun 50 (2) 92"},
+         {"Thun 50 (2)|92|1|50", "Thun 50|48|2|30"}},
+        {"both teams in both exercises, entered in one order",
+         {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50", Muster},
+          {4, 2, u"Thun 50\u00A0", Brunner}},
+         {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}, {Brunner, Match, brunner2}},
+         {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50", "4|Thun 50 (2)"},
+         {fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+         {"Thun 50 94", "Thun 50 (2) 92", "Thun 50 94", "Thun 50 (2) 92"},
+         {"Thun 50|94|1|50", "Thun 50 (2)|92|2|30"}},
+        {"both teams in both exercises, entered in the other order in the second",
+         {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50\u00A0", Brunner},
+          {4, 2, u"Thun 50", Muster}},
+         {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}, {Brunner, Match, brunner2}},
+         {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50 (2)", "4|Thun 50"},
+         {fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+         {"Thun 50 94", "Thun 50 (2) 92", "Thun 50 94", "Thun 50 (2) 92"},
+         {"Thun 50|94|1|50", "Thun 50 (2)|92|2|30"}},
+        {"two names stored apart, one in each exercise: nothing joins them",
+         {{1, 1, u"Thun 50\u00A0", Brunner}, {2, 2, u"Thun 50", Muster}},
+         {{Brunner, Fete, brunner1}, {Muster, Match, muster2}},
+         {"1|Thun 50", "2|Thun 50 (2)"},
+         {match + QString::fromUtf8("« Thun 50 (2) »")},
+         {"Thun 50 45", "Thun 50 (2) 46"},
+         {"Thun 50 (2)|46|1|50", "Thun 50|45|2|30"}},
+        {"one stored name for two groups of the first exercise: the second's goes by its members",
+         {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50", Brunner}},
+         {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Brunner, Match, brunner2}},
+         {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50 (2)"},
+         {fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+         {"Thun 50 (2) 92", "Thun 50 48", "Thun 50 (2) 92"},
+         {"Thun 50 (2)|92|1|50", "Thun 50|48|2|30"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFile(kTwoExercises, c.groups, c.sheets);
+        ui.clear();
+        ui.answer(ui::Answer::OK);
+        openFromTheFileMenu();
+        ASSERT_EQ(gDBPath, path);
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList{QString::fromUtf8("Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque "
+                                                "équipe garde ses tireurs et son nom est le même dans chaque programme de "
+                                                "tir; celles qui suivent la première ont reçu un nom qui les distingue:\r\n")
+                              + c.renamed.join(QStringLiteral("\r\n"))
+                              + QString::fromUtf8("\r\n\r\nLeurs résultats de groupe seront établis à la prochaine "
+                                                  "évaluation. Le nom d'un groupe se change dans son éditeur.")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g ORDER BY g.gruppenid")), c.names);
+        // Said once.
+        ui.clear();
+        openFromTheFileMenu();
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+
+        // The group list over both exercises: each team with the results of its members in both.
+        ui.clear();
+        run(window().treAuswertung, QStringLiteral("Ausw1"), "mnuAuswAuswerten");
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+        const QStringList list = reportLines(QStringLiteral("Groupes2024.html"));
+        const QRegularExpression groupRow(QStringLiteral("^<td width=\"200\" class=\"NormalFett\">(.*)</td>$"));
+        const QRegularExpression figure(QStringLiteral("<div align=\"center\">(.*)</div>"));
+        QStringList listed;
+        for (qsizetype i = 3; i < list.size(); ++i)
+            if (const auto m = groupRow.match(list.at(i)); m.hasMatch())
+                listed << m.captured(1) + u' ' + figure.match(list.mid(i - 3, 3).join(u' ')).captured(1);
+        EXPECT_EQ(listed, c.listed);
+
+        // The competition pays each team once, by the results of its own members.
+        ui.clear();
+        run(window().treZahlung, QStringLiteral("Wett1"), "mnuBarAuswerten");
+        EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b"
+                                      " INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.rang")),
+                  c.paid);
     }
 }
 
