@@ -116,6 +116,21 @@ protected:
         tree->setCurrentItem(node);
         window().action(QString::fromUtf8(command))->trigger();
     }
+    // The file opened again: the first opening said all there was to say.
+    void expectNothingToldOnReopening()
+    {
+        ui.clear();
+        openFromTheFileMenu();
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    }
+    // The group profile evaluated from its tree, without a word: the lines of its list.
+    QStringList rankGroups()
+    {
+        ui.clear();
+        run(window().treAuswertung, QStringLiteral("Ausw1"), "mnuAuswAuswerten");
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+        return reportLines(QStringLiteral("Groupes2024.html"));
+    }
     QStringList rows(const QString& sql) const { return testenv::queryRows(path, sql); }
     // The lines of a report that hold the name of a group or a member, or its figures, trimmed.
     QStringList reportLines(const QString& name) const
@@ -178,15 +193,10 @@ TEST_F(EarlierGroupsTest, TwoTeamsStayTwoFromTheOpeningToTheListsAndThePayouts)
               (QStringList{"1|1|Thun 50|BE|1", "2|1|Zürich|ZH|3", "3|1|Thun 50 (2)|ZH|2", "4|1|ZÜRICH (2)|ZH|4",
                            "5|2|Thun 50 (3)|BE|5"}));
     // Said once: the next opening finds the file as the user reads it.
-    ui.clear();
-    openFromTheFileMenu();
-    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    expectNothingToldOnReopening();
 
     // Every group is full: ranked field by field, each team with its own member.
-    ui.clear();
-    run(window().treAuswertung, QStringLiteral("Ausw1"), "mnuAuswAuswerten");
-    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
-    const QStringList list = reportLines(QStringLiteral("Groupes2024.html"));
+    const QStringList list = rankGroups();
     const auto groupRow = [&list](const QString& name) {
         return list.indexOf(QStringLiteral("<td width=\"200\" class=\"NormalFett\">") + name + QStringLiteral("</td>"));
     };
@@ -283,9 +293,14 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
     enum { Muster = 1, Brunner = 2, Fete = 1, Match = 2 };
     const std::vector<int> muster1{10, 10, 10, 9, 9}, brunner1{9, 9, 9, 9, 9}, muster2{10, 9, 9, 9, 9},
         brunner2{10, 10, 9, 9, 9}; // 48, 45, 46, 47
-    const QString nbsp = QStringLiteral("Thun 50\u00A0");
     const QString fete = QString::fromUtf8("Programme de tir « Tir de fête », champ « Groupes fête »: « Thun 50 » devient "),
                   match = QString::fromUtf8("Programme de tir « Match 50m », champ « Groupes match »: « Thun 50 » devient ");
+    // Both teams in both exercises: the same outcome in either order.
+    const std::vector<Sheet> bothSheets{
+        {Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}, {Brunner, Match, brunner2}};
+    const QStringList bothRenamed{fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+        bothListed{"Thun 50 94", "Thun 50 (2) 92", "Thun 50 94", "Thun 50 (2) 92"},
+        bothPaid{"Thun 50|94|1|50", "Thun 50 (2)|92|2|30"};
     const struct {
         const char* what;
         std::vector<StoredGroup> groups;
@@ -305,19 +320,15 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
         {"both teams in both exercises, entered in one order",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50", Muster},
           {4, 2, u"Thun 50\u00A0", Brunner}},
-         {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}, {Brunner, Match, brunner2}},
+         bothSheets,
          {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50", "4|Thun 50 (2)"},
-         {fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
-         {"Thun 50 94", "Thun 50 (2) 92", "Thun 50 94", "Thun 50 (2) 92"},
-         {"Thun 50|94|1|50", "Thun 50 (2)|92|2|30"}},
+         bothRenamed, bothListed, bothPaid},
         {"both teams in both exercises, entered in the other order in the second",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50\u00A0", Brunner},
           {4, 2, u"Thun 50", Muster}},
-         {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}, {Brunner, Match, brunner2}},
+         bothSheets,
          {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50 (2)", "4|Thun 50"},
-         {fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
-         {"Thun 50 94", "Thun 50 (2) 92", "Thun 50 94", "Thun 50 (2) 92"},
-         {"Thun 50|94|1|50", "Thun 50 (2)|92|2|30"}},
+         bothRenamed, bothListed, bothPaid},
         {"two names stored apart, one in each exercise: nothing joins them",
          {{1, 1, u"Thun 50\u00A0", Brunner}, {2, 2, u"Thun 50", Muster}},
          {{Brunner, Fete, brunner1}, {Muster, Match, muster2}},
@@ -348,16 +359,10 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
                               + QString::fromUtf8("\r\n\r\nLeurs résultats de groupe seront établis à la prochaine "
                                                   "évaluation. Le nom d'un groupe se change dans son éditeur.")});
         EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g ORDER BY g.gruppenid")), c.names);
-        // Said once.
-        ui.clear();
-        openFromTheFileMenu();
-        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+        expectNothingToldOnReopening();
 
         // The group list over both exercises: each team with the results of its members in both.
-        ui.clear();
-        run(window().treAuswertung, QStringLiteral("Ausw1"), "mnuAuswAuswerten");
-        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
-        const QStringList list = reportLines(QStringLiteral("Groupes2024.html"));
+        const QStringList list = rankGroups();
         const QRegularExpression groupRow(QStringLiteral("^<td width=\"200\" class=\"NormalFett\">(.*)</td>$"));
         const QRegularExpression figure(QStringLiteral("<div align=\"center\">(.*)</div>"));
         QStringList listed;
