@@ -123,6 +123,7 @@ struct WaitingElsewhere {
     qint64 number = 0; // the part
     QStringList reasons = {}; // why its complete series wait, as its log named them (shooter and cause)
     int inProgress = 0;       // series not complete yet that the open database's tick may join
+    int apart = 0;            // series not complete yet of a database that keeps apart from the open one
     bool lost = false;        // its database's file cannot be found: nothing waits for it to be opened
     QStringList split = {};   // its halves of series split with the open database, named
 };

@@ -92,15 +92,17 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
                 reasons.insert(r.at(2).toString());
         for (const QString& r : reasons)
             w.reasons << r;
-        // Only a free part's series in progress may be joined here.
-        if (standing == Standing::Free)
-            w.inProgress = int(onlineDb
-                                   .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT barcodeID, stichID, UebungID, serie"
-                                                          " FROM online o WHERE datenbank = ?1 AND transferiert = 0 AND NOT EXISTS"
-                                                          " (SELECT 1 FROM wartend w WHERE w.datenbank = ?1 AND w.barcodeID = o.barcodeID"
-                                                          " AND w.stichID = o.stichID AND w.UebungID = o.UebungID))"),
-                                           {p.number})
-                                   .toInt());
+        // Its series in progress, its halves of split series aside: only a free part's may be joined here.
+        if (standing != Standing::Asked) {
+            int n = 0;
+            for (const db::Row& r : onlineDb.query(
+                     QStringLiteral("SELECT DISTINCT barcodeID, stichID, UebungID, serie FROM online o WHERE datenbank = ?1"
+                                    " AND transferiert = 0 AND NOT EXISTS (SELECT 1 FROM wartend w WHERE w.datenbank = ?1"
+                                    " AND w.barcodeID = o.barcodeID AND w.stichID = o.stichID AND w.UebungID = o.UebungID)"),
+                     {p.number}))
+                n += !halves.count({r.at(0).toString(), r.at(1).toInt()});
+            (standing == Standing::Free ? w.inProgress : w.apart) = n;
+        }
         out.push_back(w);
     }
     return out;
@@ -117,6 +119,7 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
     bool promised = false;
     bool reasons = false;
     bool inProgress = false;
+    bool apart = false;
     bool lost = false;
     bool split = false;
     for (const WaitingElsewhere& w : waiting) {
@@ -134,6 +137,7 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
         promised = promised || w.series > 0 || w.lines > 0;
         reasons = reasons || !w.reasons.isEmpty();
         inProgress = inProgress || w.inProgress > 0;
+        apart = apart || w.apart > 0;
     }
     QStringList closing;
     // Each sentence says only what will happen: a database that cannot be found is never opened, and a
@@ -151,6 +155,9 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
     if (inProgress)
         closing << QStringLiteral("Une série en cours là-bas que le système de tir poursuit dans le même fichier de données de tir"
                                   " y est jointe; les autres y restent.");
+    if (apart)
+        closing << QStringLiteral("Une série en cours dans une base de données tenue à part n'est pas jointe ici: poursuivie ici,"
+                                  " elle est partagée, et le démarrage demande s'il faut la reprendre.");
     if (lost)
         closing << QStringLiteral("Celles d'une base de données introuvable y restent.");
     if (split)

@@ -168,7 +168,14 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
         gConnection = copy;
         auto w = load();
         startWith(*w, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
-        EXPECT_FALSE(ui.messageTexts().last().contains(QStringLiteral("y est jointe"))) << ui.messageTexts().last().toStdString();
+        EXPECT_EQ(ui.messageTexts().last(),
+                  QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans"
+                                 " celle-ci:\r\n")
+                      + atOriginal
+                      + QStringLiteral(": 1 série(s)\r\nElles seront transférées quand cette base de données sera ouverte et le"
+                                       " transfert démarré. Une série en cours dans une base de données tenue à part n'est pas"
+                                       " jointe ici: poursuivie ici, elle est partagée, et le démarrage demande s'il faut la"
+                                       " reprendre."));
         appendShots(bytesOf(hans.mid(4)));
         w->Timer1_Timer();
         EXPECT_TRUE(w->txtLog->toPlainText().contains(whole.arg(6).arg(4).arg(atOriginal))) << w->txtLog->toPlainText().toStdString();
