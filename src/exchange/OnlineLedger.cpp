@@ -172,6 +172,15 @@ std::vector<Ledger::Pile> pilesOf(db::Statement& st, std::optional<qint64> part)
     return out;
 }
 
+// Adds a shot taken over into the open part, with its line's evidence: start number, points, code,
+// secondary, exercise, fingerprint, file, place, chain, part.
+db::Statement shotTakenOver(db::Connection& onlineDb)
+{
+    return db::Statement(onlineDb,
+                         QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei,"
+                                        " stelle, kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+}
+
 } // namespace
 
 std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qint64 open)
@@ -377,10 +386,7 @@ bool Ledger::tookAnother(qint64 part, qint64 exercise, const Pile& series)
 
 void Ledger::takeOver(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Pile>& series)
 {
-    db::Statement insert(
-        m_db,
-        QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
-                       " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement insert = shotTakenOver(m_db);
     db::Transaction t(m_db);
     for (const Pile& p : series) {
         int length = 0;
@@ -667,10 +673,7 @@ Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& f
                                       " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
                                       " DO UPDATE SET grund = excluded.grund, stand = excluded.stand"
                                       " WHERE grund IS NOT excluded.grund OR stand IS NOT excluded.stand"));
-    db::Statement insert(
-        m_db,
-        QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
-                       " kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement insert = shotTakenOver(m_db);
     db::Transaction t(m_db);
     for (const Verdict& v : verdicts) {
         const QString& barcode = v.series.barcode;

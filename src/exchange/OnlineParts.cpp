@@ -67,7 +67,10 @@ bool lostFile(const QString& key, const QString& path)
     return !QFile::exists(QDir::fromNativeSeparators(path));
 }
 
-Standing standingAtStart(db::Connection& onlineDb, const OpenFile& open, qint64 part)
+namespace {
+
+// How a part stands beside a database of the given own id (0: none).
+Standing standingFor(db::Connection& onlineDb, qint64 openId, qint64 part)
 {
     const std::optional<db::Row> r = onlineDb.queryOne(QStringLiteral("SELECT schluessel, pfad FROM datenbanken WHERE id = ?"), {part});
     if (!r)
@@ -75,21 +78,21 @@ Standing standingAtStart(db::Connection& onlineDb, const OpenFile& open, qint64 
     const QString key = r->at(0).toString();
     if (key.isEmpty() || lostFile(key, r->at(1).toString()))
         return Standing::Asked;
-    return open.id != 0 && keyId(key) == open.id ? Standing::KeptApart : Standing::Free;
+    return openId != 0 && keyId(key) == openId ? Standing::KeptApart : Standing::Free;
+}
+
+} // namespace
+
+Standing standingAtStart(db::Connection& onlineDb, const OpenFile& open, qint64 part)
+{
+    return standingFor(onlineDb, open.id, part);
 }
 
 Standing standingBeside(db::Connection& onlineDb, qint64 open, qint64 part)
 {
-    const std::optional<db::Row> r = onlineDb.queryOne(QStringLiteral("SELECT schluessel, pfad FROM datenbanken WHERE id = ?"), {part});
-    if (!r)
-        return Standing::Free;
-    const QString key = r->at(0).toString();
-    if (key.isEmpty() || lostFile(key, r->at(1).toString()))
-        return Standing::Asked;
-    const qint64 id = keyId(key);
-    return id != 0 && id == keyId(onlineDb.scalar(QStringLiteral("SELECT schluessel FROM datenbanken WHERE id = ?"), {open}).toString())
-               ? Standing::KeptApart
-               : Standing::Free;
+    return standingFor(onlineDb,
+                       keyId(onlineDb.scalar(QStringLiteral("SELECT schluessel FROM datenbanken WHERE id = ?"), {open}).toString()),
+                       part);
 }
 
 QString partPath(db::Connection& onlineDb, qint64 part)
