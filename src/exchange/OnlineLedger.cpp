@@ -561,8 +561,9 @@ std::vector<Ledger::Verdict> Ledger::judge(db::Connection& main, qint64 open, co
         const size_t first = own.empty() ? 0 : *std::min_element(own.begin(), own.end());
         const size_t last = own.empty() ? 0 : *std::max_element(own.begin(), own.end());
         // The lines of the series that may belong to it: another part's standing before it, the open
-        // part's own (taken over at Start) and a festival's that keeps apart on either side; a part
-        // Start asks about as a whole stays.
+        // part's own (taken over at Start) and a festival's that keeps apart on either side, or between
+        // its lines (the scoring system went on with it in one festival, then the other, then the first
+        // again); a part Start asks about as a whole stays.
         std::map<size_t, const Pile*> near;
         std::vector<const Pile*> stay;
         std::map<const Pile*, std::vector<size_t>> at;
@@ -571,9 +572,8 @@ std::vector<Ledger::Verdict> Ledger::judge(db::Connection& main, qint64 open, co
             std::vector<size_t> lines
                 = own.empty() || standing == Standing::Asked ? std::vector<size_t>{} : linesOf(*p);
             const bool before = !lines.empty() && *std::max_element(lines.begin(), lines.end()) < first;
-            const bool after = (p->part == open || standing == Standing::KeptApart) && !lines.empty()
-                               && *std::min_element(lines.begin(), lines.end()) > last;
-            if (!before && !after) {
+            const bool beside = (p->part == open || standing == Standing::KeptApart) && !lines.empty();
+            if (!before && !beside) {
                 stay.push_back(p);
                 continue;
             }
@@ -594,6 +594,21 @@ std::vector<Ledger::Verdict> Ledger::judge(db::Connection& main, qint64 open, co
         if (!near.empty()) {
             for (size_t i = first; i-- > near.begin()->first && reach(i);) { }
             for (size_t i = last + 1; i <= near.rbegin()->first && reach(i); ++i) { }
+        }
+        // Between its own lines likewise, while no shot of them there is another's.
+        if (const auto inside = near.upper_bound(first); inside != near.end() && inside->first < last) {
+            std::vector<size_t> mine = own;
+            std::sort(mine.begin(), mine.end());
+            std::map<const Pile*, size_t> between;
+            bool clean = true;
+            for (size_t i = first + 1; i < last && clean; ++i)
+                if (const auto n = near.find(i); n != near.end())
+                    ++between[n->second];
+                else if (!std::binary_search(mine.begin(), mine.end(), i))
+                    clean = !keys.isShotOf(i, barcode, code);
+            if (clean)
+                for (const auto& [p, n] : between)
+                    found[p] += n;
         }
         std::vector<const Pile*> joinable;
         std::vector<const Pile*> apart;

@@ -82,13 +82,13 @@ public:
     // The open part's running series in progress takes in another part's series in progress whose
     // shots are lines of this file standing before its own first line, with no shot line of that
     // start number and code between, where together they make no more than its length; a series in
-    // progress the open part took over at Start joins it alike on either side. Start's questions
-    // decide over the parts they cover: the half of such a series that a festival kept apart (a copy
-    // and its original), on either side, is taken in only where Start's question about it was answered
-    // "Oui" (`taking`: those parts); otherwise the series is split, named as one in both festivals,
-    // and written in neither. What stays is named once, by shooter, and not looked at again until a
-    // shot of the series here or there comes or goes. Returns the lines to log and the places of the
-    // lines taken in.
+    // progress the open part took over at Start joins it alike on either side or between its lines.
+    // Start's questions decide over the parts they cover: the half of such a series that a festival
+    // kept apart (a copy and its original), on either side or between, is taken in only where Start's
+    // question about it was answered "Oui" (`taking`: those parts); otherwise the series is split,
+    // named as one in both festivals, and written in neither. What stays is named once, by shooter, and
+    // not looked at again until a shot of the series here or there comes or goes. Returns the lines to
+    // log and the places of the lines taken in.
     struct Joined {
         QStringList told;
         std::set<qint64> places;

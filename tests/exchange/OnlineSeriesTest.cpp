@@ -246,6 +246,99 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
     }
 }
 
+// Anna's series of B Kurz goes back and forth: 2 shots in the original, 2 while its copy (kept apart)
+// is open, and, the original opened again and its question answered "Non", her last 2 there. Her
+// shots in the original stand before and after the copy's: still one series, named as split in both
+// (never as shots that are no part of it), asked about at each one's Start, and written whole in the
+// festival that says "Oui", in the other not at all; the copy deleted, the original's "Oui" to the
+// lost file's question makes it whole there.
+TEST_F(OnlineWindowTest, ASeriesSplitBackAndForthIsOneSeriesTakenWholeOnYes)
+{
+    const QStringList anna = series(1002, 2, std::vector<int>(6, 8));
+    enum class Taken { InOriginal, InCopy, CopyDeleted };
+    const struct {
+        const char* name;
+        Taken taken;
+    } cases[] = {{"taken in the original", Taken::InOriginal},
+                 {"taken in the copy", Taken::InCopy},
+                 {"the copy deleted, taken in the original", Taken::CopyDeleted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool inCopy = c.taken == Taken::InCopy;
+        QFile::remove(onlinePath());
+        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
+            QFile::remove(folder + QLatin1Char('/') + log);
+        const auto original = std::make_shared<db::Connection>(testenv::emptyDatabase());
+        original->executeScript(QString::fromUtf8(onlinetest::kOnlineRows));
+        {
+            db::Transaction t(*original);
+            db::giveIdentity(*original);
+            t.commit();
+        }
+        gConnection = original;
+        writeShots(anna.mid(0, 2));
+        oneTick({ui::Answer::Yes}, [&](frmOnline&) {});
+        const QString copyFile = testenv::freshDir(QStringLiteral("copy")) + QStringLiteral("/Fest.qxm");
+        ASSERT_TRUE(QFile::copy(original->path(), copyFile));
+        auto copy = std::make_shared<db::Connection>(copyFile);
+        const QString atOriginal = shown(*original);
+        const QString atCopy = shown(*copy);
+
+        // The copy keeps apart and goes on: her next 2 shots.
+        gConnection = copy;
+        appendShots(bytesOf(anna.mid(2, 2)));
+        oneTick({ui::Answer::No, ui::Answer::No, ui::Answer::OK}, [&](frmOnline&) {});
+        // The original again, its question answered "Non": her last 2.
+        gConnection = original;
+        auto o = load();
+        startWith(*o, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+        appendShots(bytesOf(anna.mid(4)));
+        o->Timer1_Timer();
+        EXPECT_TRUE(o->txtLog->toPlainText().contains(
+            QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 4 coup(s) ici et 2 lus pour ") + atCopy
+            + QStringLiteral(", qui la tient à part;")))
+            << o->txtLog->toPlainText().toStdString();
+        EXPECT_FALSE(o->txtLog->toPlainText().contains(QStringLiteral("n'en font pas partie"))) << o->txtLog->toPlainText().toStdString();
+        o->mnuStop_Click();
+        const QString asked = QStringLiteral("- Meier Anna (code de bar 1002), B Kurz: %1 coup(s) ici et %2 coup(s) lus pour %3");
+        if (c.taken == Taken::CopyDeleted) {
+            copy.reset();
+            ASSERT_TRUE(QFile::remove(copyFile));
+            const int before = int(ui.messageTexts().size());
+            startWith(*o, {ui::Answer::No, ui::Answer::Yes});
+            ASSERT_EQ(ui.messageTexts().size(), before + 2);
+            EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(QStringLiteral("- Meier Anna (code de bar 1002), B Kurz: 2 ligne(s)")))
+                << ui.messageTexts().at(before + 1).toStdString();
+            o->Timer1_Timer();
+            o->mnuStop_Click();
+        } else if (!inCopy) {
+            const int before = int(ui.messageTexts().size());
+            startWith(*o, {ui::Answer::No, ui::Answer::Yes});
+            ASSERT_EQ(ui.messageTexts().size(), before + 2);
+            EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(asked.arg(4).arg(2).arg(atCopy)))
+                << ui.messageTexts().at(before + 1).toStdString();
+            o->Timer1_Timer();
+            o->mnuStop_Click();
+        }
+        EXPECT_TRUE(o->close());
+        if (inCopy) {
+            gConnection = copy;
+            auto c = load();
+            const int before = int(ui.messageTexts().size());
+            startWith(*c, {ui::Answer::No, ui::Answer::Yes});
+            ASSERT_EQ(ui.messageTexts().size(), before + 2);
+            EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(asked.arg(2).arg(4).arg(atOriginal)))
+                << ui.messageTexts().at(before + 1).toStdString();
+            c->Timer1_Timer();
+            c->mnuStop_Click();
+            EXPECT_TRUE(c->close());
+        }
+        EXPECT_EQ(rowsIn(inCopy ? *copy : *original, 2), 6);
+        if (copy)
+            EXPECT_EQ(rowsIn(inCopy ? *original : *copy, 2), 0);
+    }
+}
+
 // Start's question about a whole part answered "Non" keeps that part out of the tick's join: an
 // earlier version's part known for no festival. Hans's series begun there is not joined into the
 // series the scoring system goes on with here; that one waits for its own shots, and the part keeps
