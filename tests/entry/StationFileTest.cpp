@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <map>
+
 namespace entry {
 
 namespace {
@@ -617,6 +619,89 @@ TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWr
             CloseConnection();
         }
     }
+}
+
+} // namespace entry
+
+namespace entry {
+
+// A sheet corrected in the single entry window writes pages back as the file held them (the result
+// rows' indexed columns set to their own values) beside the row of the line it changes. A copy of the
+// state judged put in place while its COMMIT writes is told as what it is: before the look at a page,
+// the file in place is the copy byte for byte, the save is refused as a replaced file, nothing is
+// noted, and the next Exit saves the sheet into it; between the look and a page, the refusal says
+// that the file holds part of the sheet exactly where it differs from the copy, and the copy put back
+// as told takes the sheet at the next Exit.
+TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTheCopy)
+{
+    const char16_t* const holds = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                                  u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
+                                  u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
+                                  u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
+    const char16_t* const replaced = u"Le fichier de la banque de données a été remplacé par un autre fichier: la banque"
+                                     u" de données doit être rouverte.";
+    const QString note = QStringLiteral("-refused");
+    const QString line3 = QStringLiteral("SELECT punkte FROM punkte WHERE userID = 1 AND uebungID = 20 AND pos = 3");
+    // Landings that left the copy as it was, and that left a page of the sheet in it.
+    std::map<bool, int> landed;
+    for (const db::PageMoment moment : {db::PageMoment::BeforeLook, db::PageMoment::AfterLook}) {
+        bool fired = true;
+        for (int page = 1; fired; ++page) {
+            SCOPED_TRACE(std::string(moment == db::PageMoment::BeforeLook ? "before the look at the COMMIT's page "
+                                                                          : "between the look and the COMMIT's page ")
+                         + std::to_string(page + 1));
+            ASSERT_LE(page, 40) << "the hook never stops firing";
+            freshDatabase();
+            {
+                const std::unique_ptr<SheetWindow> first = typedSheet(false);
+                first->cmdUebernehmen_Click();
+                ASSERT_TRUE(first->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+            }
+            LockStandblatt();
+            frmEingabe w(*window);
+            type(w, 3, QStringLiteral("8"));
+            const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
+            QFile::remove(judged);
+            ASSERT_TRUE(QFile::copy(gDBPath, judged));
+            testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOver(judged, gDBPath); }, true, page, moment);
+
+            ui.answer(ui::Answer::No);
+            w.cmdUebernehmen_Click();
+            fired = hook.fired();
+            if (!fired) {
+                EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+                EXPECT_TRUE(ui.messageTexts().isEmpty());
+                ui.clear();
+                continue;
+            }
+            const bool held = testenv::fileHash(gDBPath) != testenv::fileHash(judged);
+            ++landed[held];
+            expectRefusal(held ? holds : replaced, true);
+            EXPECT_FALSE(w.isClosed());
+            EXPECT_EQ(QFileInfo::exists(gDBPath + note), held);
+            if (moment == db::PageMoment::BeforeLook) {
+                EXPECT_FALSE(held) << "a page written before the copy landed";
+            }
+            if (held) {
+                // Refused again until the copy is put back as told.
+                ui.answer(ui::Answer::No);
+                w.cmdUebernehmen_Click();
+                expectRefusal(holds, true);
+                testenv::copyOver(judged, gDBPath);
+            }
+            w.cmdUebernehmen_Click();
+            EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_EQ(rows(line3), QStringList{"8"});
+            EXPECT_FALSE(QFileInfo::exists(gDBPath + note));
+            CloseConnection();
+            OpenConnection();
+            EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+            ASSERT_TRUE(gConnection);
+            EXPECT_TRUE(db::integrityProblems(*gConnection).isEmpty());
+        }
+    }
+    EXPECT_GT(landed[false], 1);
+    EXPECT_GT(landed[true], 0);
 }
 
 } // namespace entry

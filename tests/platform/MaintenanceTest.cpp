@@ -1663,3 +1663,65 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         expectSoundFileInPlace(path);
     }
 }
+
+// A save writes pages back as the file held them before it: a row set to its own values, an index
+// entry of such a row taken out and put in again, beside the row it really changes. A copy of the
+// state judged that lands before the look at a page of the COMMIT holds every page written before
+// it as the copy had it: the file in place is the copy, byte for byte, and the refusal says so (a
+// file replaced), notes nothing, and the copy opens and takes the next save. One that lands between
+// the look and a page takes that page: the refusal says the file holds part of the save exactly
+// where the page differs from what the copy holds there.
+TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
+{
+    const QString count = QStringLiteral("SELECT count(*) FROM schuetzen WHERE aktiv <> 0");
+    // Landings that left the copy as it was, and that left a page of the save in it.
+    std::map<bool, int> landed;
+    for (const db::PageMoment moment : {db::PageMoment::BeforeLook, db::PageMoment::AfterLook}) {
+        bool hookFired = true;
+        for (int page = 1; hookFired; ++page) {
+            SCOPED_TRACE(std::string(moment == db::PageMoment::BeforeLook ? "before the look at the COMMIT's page "
+                                                                          : "between the look and the COMMIT's page ")
+                         + std::to_string(page + 1));
+            ASSERT_LE(page, 40) << "the hook never stops firing";
+            const QString path = makeDatabase(300);
+            const QString note = path + QStringLiteral("-refused");
+            const std::shared_ptr<Connection> station = Connection::open(path);
+            writeRow(*station, QStringLiteral("Vorher"));
+            const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+            ASSERT_TRUE(QFile::copy(path, judged));
+            testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(judged, path); }, true, page, moment);
+            const auto save = [&] {
+                db::Transaction t(*station);
+                station->execute(QStringLiteral("UPDATE schuetzen SET namen = namen, aktiv = aktiv WHERE UserID % 5 = 0"));
+                station->execute(QStringLiteral("UPDATE schuetzen SET aktiv = 1 - aktiv WHERE UserID = 150"));
+                t.commit();
+            };
+            try {
+                save();
+                hookFired = hook.fired();
+                EXPECT_FALSE(hookFired) << "told saved";
+                continue;
+            } catch (const db::DbError& e) {
+                ASSERT_TRUE(hook.fired()) << e.message().toStdString();
+                const bool holds = testenv::fileHash(path) != testenv::fileHash(judged);
+                ++landed[holds];
+                EXPECT_EQ(e.code(), holds ? db::kFileHoldsRefusedSave : db::kFileReplaced) << e.message().toStdString();
+                EXPECT_EQ(QFileInfo::exists(note), holds);
+                if (moment == db::PageMoment::BeforeLook) {
+                    EXPECT_FALSE(holds) << "a page written before the copy landed";
+                }
+                if (holds)
+                    testenv::copyOver(judged, path);
+            }
+            // The copy in place (put back once more where it took a page): it opens, reads as the
+            // copy, and takes the next save.
+            const std::shared_ptr<Connection> after = Connection::open(path);
+            EXPECT_EQ(after->scalar(count).toString(), rowsOf(judged, count).value(0));
+            writeRow(*after, QStringLiteral("Danach"));
+            EXPECT_FALSE(QFileInfo::exists(note));
+            expectSoundFileInPlace(path);
+        }
+    }
+    EXPECT_GT(landed[false], 1);
+    EXPECT_GT(landed[true], 0);
+}

@@ -341,10 +341,14 @@ sqlite3_file* FileWatch::mainFile() const
     return file;
 }
 
-std::vector<PageWritten> FileWatch::takePagesWritten()
+std::vector<PageWritten> FileWatch::takePagesChanged()
 {
     WriteWatch* w = watch();
-    return w && w->armed ? std::exchange(w->written, {}) : std::vector<PageWritten>();
+    if (!w || !w->armed)
+        return {};
+    std::vector<PageWritten> changed = pagesChanged(*w);
+    w->written.clear();
+    return changed;
 }
 
 void FileWatch::refuseHeldRefusedSave()
@@ -492,7 +496,7 @@ void FileWatch::confirmJudgedFile()
     // The file is judged as the file a write begins on is, once this transaction's journal is
     // gone: the file now under the path would take the journal for its own and play it back. (In
     // a file the watch found disturbed, the rollback writes nothing either.)
-    const std::vector<PageWritten> pages = takePagesWritten();
+    const std::vector<PageWritten> pages = takePagesChanged();
     m_conn.rollBackQuietly();
     refuseFileInPlace(pages);
 }
@@ -530,7 +534,7 @@ void FileWatch::confirmCommittedFile()
     // not the file's.
     sqlite3_db_release_memory(handle());
     m_lookedHeader.reset();
-    refuseFileInPlace(w->written);
+    refuseFileInPlace(pagesChanged(*w));
 }
 
 void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages)

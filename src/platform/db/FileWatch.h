@@ -74,8 +74,9 @@ struct FileId {
 //   landed between the look and the COMMIT's first page), the save is refused with the path as
 //   above;
 // - a refusal once pages of the transaction went out looks whether the file in place (a copy
-//   written over it) holds one of them, as written: a copy that landed between the look at the file
-//   and a page takes that page. Then the refusal says the file is damaged (kFileHoldsRefusedSave),
+//   written over it) holds one of them, as written, where it differs from what the file held there
+//   before the transaction (pagesChanged): a copy that landed between the look at the file and a page
+//   takes that page. Then the refusal says the file is damaged (kFileHoldsRefusedSave),
 //   and a note beside it names the pages (RefusedSave): every connection refuses to open, read or
 //   write a file that holds one of them, until the copy is put in place once more or the file
 //   repaired;
@@ -190,11 +191,11 @@ private:
     // longer holds a page the transaction wrote before its COMMIT.
     void confirmCommittedFile();
     // Throws the refusal of the file now under the path, judged as the file a write begins on; when
-    // it is the file the transaction wrote `pages` into and holds one of them, the refusal says so
-    // (and notes them beside it).
+    // it is the file the transaction wrote `pages` into (those it changed) and holds one of them, the
+    // refusal says so (and notes them beside it).
     [[noreturn]] void refuseFileInPlace(const std::vector<PageWritten>& pages = {});
-    // The pages the open judged transaction has written, taken from its watch.
-    std::vector<PageWritten> takePagesWritten();
+    // The pages the open judged transaction has changed (pagesChanged), taken from its watch.
+    std::vector<PageWritten> takePagesChanged();
     // Throws the refusal when the file the connection has open holds a page of a refused save
     // (RefusedSave), after rolling back the transaction open.
     void refuseHeldRefusedSave();

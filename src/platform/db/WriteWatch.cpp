@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,25 @@ int writeJournalHeader(sqlite3_file* real, const WriteWatch& w, const void* buff
     return real->pMethods->xWrite(real, named.data(), amount, 0);
 }
 
+// The journal's own header, which opens each of its segments.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+// A write into the journal of a watched transaction: the page number of a record, then the page as
+// the file held it.
+void noteJournalWrite(WriteWatch& w, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    if (amount == 4) {
+        w.journalNumberAt = offset;
+        w.journalNumber = qFromBigEndian<std::uint32_t>(bytes);
+        return;
+    }
+    if (amount == w.pageSize && offset == w.journalNumberAt + 4 && w.journalNumber > 0
+        && std::memcmp(bytes, kJournalMagic, sizeof kJournalMagic) != 0)
+        w.before.push_back({std::int64_t(w.journalNumber - 1) * w.pageSize, amount, pageHash(buffer, amount)});
+    w.journalNumberAt = -1;
+}
+
 int watchClose(sqlite3_file* file)
 {
     sqlite3_file* real = realOf(file);
@@ -114,9 +134,11 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
     auto* watched = reinterpret_cast<WatchedFile*>(file);
     sqlite3_file* real = watched->real;
     if (watched->database) {
-        const WriteWatch& owner = watched->database->watch;
+        WriteWatch& owner = watched->database->watch;
         if (offset == 0 && amount >= kJournalTagEnd && owner.armed && owner.mark != 0)
             return writeJournalHeader(real, owner, buffer, amount);
+        if (owner.armed)
+            noteJournalWrite(owner, buffer, amount, offset);
         return real->pMethods->xWrite(real, buffer, amount, offset);
     }
     WriteWatch& w = watched->watch;
@@ -414,6 +436,22 @@ std::uint64_t pageHash(const void* data, int size)
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
     return h;
+}
+
+std::vector<PageWritten> pagesChanged(const WriteWatch& w)
+{
+    // A page goes into the journal once, before its first change.
+    std::unordered_map<std::int64_t, std::uint64_t> held;
+    held.reserve(w.before.size());
+    for (const PageWritten& page : w.before)
+        held.emplace(page.offset, page.hash);
+    std::vector<PageWritten> changed;
+    for (const PageWritten& page : w.written) {
+        const auto was = held.find(page.offset);
+        if (was == held.end() || was->second != page.hash)
+            changed.push_back(page);
+    }
+    return changed;
 }
 
 const char* watchedVfsName()

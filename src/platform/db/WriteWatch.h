@@ -45,7 +45,11 @@ namespace db {
 // the transaction found it (or made it), or it is disturbed too. And a copy may land between the
 // look and the page written after it: that page goes into the copy. So the watch keeps where each
 // page of the transaction went and a hash of what it wrote there (written), for the connection to
-// tell whether the file put in place holds a page of the save.
+// tell whether the file put in place holds a page of the save. A page SQLite writes back as the file
+// held it before the save (a row set to its own values, say) is no trace of the save wherever it
+// lies: the watch keeps what the file held at each page the save changes too, as SQLite takes it
+// into the journal before the page is first changed (before), so that only the pages whose bytes
+// differ from it count (pagesChanged).
 
 // Where a page of a write transaction went into the file, and what it wrote there.
 struct PageWritten {
@@ -91,6 +95,14 @@ struct WriteWatch {
     int pagesWritten = 0;
     // Each page SQLite has written in this transaction (not those a rollback puts back).
     std::vector<PageWritten> written;
+    // What the file held before this transaction at each page SQLite took into the journal.
+    std::vector<PageWritten> before;
+    // The database's page size, as the header judged gives it; and the page number the journal was
+    // last given, and where: SQLite writes a page's record into the journal as its number, the page
+    // as it was, and a checksum.
+    int pageSize = 0;
+    std::int64_t journalNumberAt = -1;
+    std::uint32_t journalNumber = 0;
     // The file may not be shorter while the transaction writes: its size when judged, as the pages
     // of this transaction made it grow, or as it truncated it.
     std::int64_t leastSize = 0;
@@ -113,9 +125,14 @@ struct WriteWatch {
         expected = header;
         leastSize = size;
         mark = transactionMark;
+        pageSize = header[16] == 0 && header[17] == 1 ? 65536 : (header[16] << 8) | header[17];
     }
     void disarm() { *this = WriteWatch(); }
 };
+
+// The pages the transaction has written whose bytes differ from what the file held there before it
+// (a page written twice counts once for each time); a page beyond the file as it was always does.
+std::vector<PageWritten> pagesChanged(const WriteWatch& w);
 
 // Where the mark lies in the header: the upper half of the user version (big-endian, bytes 60 and
 // 61); the lower half counts the compactions.
