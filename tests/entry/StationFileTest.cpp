@@ -705,3 +705,88 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
 }
 
 } // namespace entry
+
+namespace entry {
+
+// Stations A and B type a sheet each in their entry windows; B presses Exit while A's save holds the
+// write lock, and a copy of the state both saw lands in A's COMMIT, after the look at one of its
+// pages. A is told that the file in place holds part of its sheet; B is refused alike, keeps its
+// sheet on screen, and nothing of it goes into that file; a third station opening the file is told
+// so. The copy put back as A was told opens without a word, and each window's next Exit saves its
+// sheet into it.
+TEST_F(StationFile, ASheetSavedWhileARefusedSaveHoldsTheLockIsRefusedAlike)
+{
+    const char16_t* const holds = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                                  u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
+                                  u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
+                                  u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
+    // The stations share one process: each has its connection, its name and its shooter.
+    const auto station = [&](const char* name, const std::shared_ptr<db::Connection>& conn, qint64 shooter) {
+        qputenv("VANTREL_STATION", name);
+        gConnection = conn;
+        select(shooter, 20);
+        gUserID = shooter;
+    };
+    struct Unset {
+        ~Unset() { qunsetenv("VANTREL_STATION"); }
+    } unset;
+    const QString sheetOf = QStringLiteral("SELECT count(*) FROM punkte NOT INDEXED WHERE uebungID = 20 AND userID = %1");
+    freshDatabase();
+    const std::shared_ptr<db::Connection> a = gConnection;
+    const std::shared_ptr<db::Connection> b = db::Connection::open(gDBPath);
+    station("A", a, 1);
+    const std::unique_ptr<SheetWindow> wa = typedSheet(false);
+    station("B", b, 2);
+    const std::unique_ptr<SheetWindow> wb = typedSheet(false);
+    const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
+    ASSERT_TRUE(QFile::copy(gDBPath, judged));
+
+    testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
+        station("A", a, 1);
+        testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(judged, gDBPath); }, true, 1, db::PageMoment::AfterLook);
+        ui.answer(ui::Answer::No);
+        wa->cmdUebernehmen_Click();
+        EXPECT_TRUE(hook.fired());
+        expectRefusal(holds, true);
+        station("B", b, 2);
+    });
+    ui.answer(ui::Answer::No);
+    wb->cmdUebernehmen_Click();
+    ASSERT_TRUE(waits.fired());
+    expectRefusal(holds, true);
+    EXPECT_FALSE(wb->isClosed());
+    EXPECT_TRUE(shown(*wb));
+    EXPECT_FALSE(wa->isClosed());
+    EXPECT_TRUE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+    EXPECT_NE(testenv::fileHash(gDBPath), testenv::fileHash(judged));
+    EXPECT_EQ(rows(sheetOf.arg(2)), QStringList{"0"});
+
+    // A third station opens the file: told, and nothing opened.
+    gConnection.reset();
+    ui.answer(ui::Answer::No);
+    OpenConnection();
+    ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(ui.messages().front().text.startsWith(QString::fromUtf16(holds))) << ui.messages().front().text.toStdString();
+    EXPECT_FALSE(gConnection);
+    ui.clear();
+
+    // The copy put back: it opens without a word, and takes both sheets.
+    testenv::copyOver(judged, gDBPath);
+    OpenConnection();
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    ASSERT_TRUE(gConnection);
+    CloseConnection();
+    station("B", b, 2);
+    wb->cmdUebernehmen_Click();
+    EXPECT_TRUE(wb->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+    station("A", a, 1);
+    wa->cmdUebernehmen_Click();
+    EXPECT_TRUE(wa->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(rows(sheetOf.arg(1)), QStringList{"5"});
+    EXPECT_EQ(rows(sheetOf.arg(2)), QStringList{"5"});
+    EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+    db::Connection check(gDBPath, db::Connection::Mode::ReadOnly);
+    EXPECT_TRUE(db::integrityProblems(check).isEmpty());
+}
+
+} // namespace entry

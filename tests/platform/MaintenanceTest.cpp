@@ -1725,3 +1725,130 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
     EXPECT_GT(landed[false], 1);
     EXPECT_GT(landed[true], 0);
 }
+
+// Station B saves while station A holds the write lock for a save of its own, and a copy of the state
+// both saw lands in A's COMMIT, after the look at one of its pages: A is refused, told that the file in
+// place holds part of its save, and notes it before it lets go of the lock. B, which asked for the lock
+// meanwhile, looks for the note once it has the lock and is refused alike, whether its save is a
+// transaction or a statement alone: nothing of B goes into that file, and a third station is refused
+// too. The copy put back as A was told opens, and takes B's save.
+TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
+{
+    const struct {
+        const char* what;
+        std::function<void(Connection&)> save;
+    } saves[] = {
+        {"a transaction", [](Connection& c) { writeRow(c, QStringLiteral("Station B")); }},
+        {"a statement alone",
+         [](Connection& c) { c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Station B')")); }},
+    };
+    const QString ofB = QStringLiteral("SELECT count(*) FROM schuetzen NOT INDEXED WHERE namen = 'Station B'");
+    for (const auto& k : saves) {
+        SCOPED_TRACE(k.what);
+        const QString path = makeDatabase(50);
+        const QString note = path + QStringLiteral("-refused");
+        const std::shared_ptr<Connection> a = Connection::open(path);
+        const std::shared_ptr<Connection> b = Connection::open(path);
+        writeRow(*a, QStringLiteral("Vorher"));
+        EXPECT_EQ(b->scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'Vorher'")).toInt(), 1);
+        const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+        ASSERT_TRUE(QFile::copy(path, judged));
+
+        testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
+            testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(judged, path); }, true, 1, db::PageMoment::AfterLook);
+            try {
+                writeRow(*a, QStringLiteral("Station A"));
+                ADD_FAILURE() << "A told saved";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+            }
+            EXPECT_TRUE(hook.fired());
+        });
+        try {
+            k.save(*b);
+            ADD_FAILURE() << "B told saved";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+        }
+        ASSERT_TRUE(waits.fired());
+        EXPECT_TRUE(QFileInfo::exists(note));
+        EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged));
+        EXPECT_EQ(rowsOf(path, ofB), QStringList{"0"});
+        try {
+            Connection::open(path);
+            ADD_FAILURE() << "a third station opened the file";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+        }
+
+        testenv::copyOver(judged, path);
+        Connection::open(path);
+        k.save(*b);
+        EXPECT_EQ(rowsOf(path, ofB), QStringList{"1"});
+        EXPECT_FALSE(QFileInfo::exists(note));
+        expectSoundFileInPlace(path);
+    }
+}
+
+// A station killed right after the refused save let go of its journal (COMMIT has run through, or
+// the save refused before its COMMIT was rolled back) has noted the pages of it that the copy in place
+// holds: the next station to open the file is refused, though the quick check of an opening would
+// not find its damage, and the copy put back opens.
+TEST(WriteMarks, AStationKilledOnceItsRefusedSaveLetGoOfTheJournalHasLeftItsNote)
+{
+    const struct {
+        const char* what;
+        int rows; // 5: a save whose COMMIT writes every page; 2,000: one that spills pages before it
+        bool atCommitOnly;
+        int afterPages;
+        const char* last; // the statement that ends the save
+    } deaths[] = {
+        {"a copy landed in COMMIT, killed once COMMIT has run through", 5, true, 1, "COMMIT"},
+        {"a copy landed before COMMIT, killed once the save is rolled back", 2000, false, 8, "ROLLBACK"},
+    };
+    for (const auto& d : deaths) {
+        SCOPED_TRACE(d.what);
+        const QString path = makeDatabase(50);
+        const QString note = path + QStringLiteral("-refused");
+        // The file as the save judges it, taken just before it.
+        const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                const std::shared_ptr<Connection> killed = Connection::open(path);
+                writeRow(*killed, QStringLiteral("Vorher"));
+                killed->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+                if (!QFile::copy(path, judged))
+                    ::_exit(4);
+                testenv::OnFirstPageWritten hook(killed, [&] { testenv::copyOver(judged, path); }, d.atCommitOnly,
+                                                 d.afterPages, db::PageMoment::AfterLook);
+                testenv::AfterStatement dies(killed, QString::fromLatin1(d.last), [] { ::_exit(0); });
+                db::Transaction t(*killed);
+                for (int row = 1; row <= d.rows; ++row)
+                    killed->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
+                                    {QStringLiteral("Import %1 ").arg(row) + QString(60, QLatin1Char('z'))});
+                t.commit();
+                ::_exit(3); // never killed
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged)) << "a page of the save in the copy";
+        EXPECT_TRUE(QFileInfo::exists(note));
+        try {
+            Connection::open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+        }
+        testenv::copyOver(judged, path);
+        writeRow(*Connection::open(path), QStringLiteral("Danach"));
+        EXPECT_FALSE(QFileInfo::exists(note));
+        expectSoundFileInPlace(path);
+    }
+}

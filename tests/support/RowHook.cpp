@@ -58,6 +58,32 @@ int BeforeStatement::onTrace(unsigned type, void* self, void*, void* text)
     return 0;
 }
 
+AfterStatement::AfterStatement(const std::shared_ptr<db::Connection>& conn, const QString& sql, std::function<void()> act)
+    : m_conn(conn)
+    , m_handle(conn->handle())
+    , m_sql(sql.toUtf8())
+    , m_act(std::move(act))
+{
+    sqlite3_trace_v2(conn->handle(), SQLITE_TRACE_PROFILE, &AfterStatement::onProfile, this);
+}
+
+AfterStatement::~AfterStatement()
+{
+    if (const std::shared_ptr<db::Connection> conn = m_conn.lock(); conn && conn->handle() == m_handle)
+        sqlite3_trace_v2(conn->handle(), 0, nullptr, nullptr);
+}
+
+int AfterStatement::onProfile(unsigned type, void* self, void* statement, void*)
+{
+    auto* hook = static_cast<AfterStatement*>(self);
+    if (type != SQLITE_TRACE_PROFILE || hook->m_fired
+        || qstricmp(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)), hook->m_sql.constData()) != 0)
+        return 0;
+    hook->m_fired = true;
+    hook->m_act();
+    return 0;
+}
+
 OnFirstPageWritten::OnFirstPageWritten(const std::shared_ptr<db::Connection>& conn, std::function<void()> act,
                                        bool atCommitOnly, int afterPages, db::PageMoment moment)
     : m_conn(conn)

@@ -58,6 +58,28 @@ private:
     bool m_fired = false;
 };
 
+// Runs `act` once, when a statement of the connection whose text is `sql` (compared without regard to
+// case) has run to its end, before the call that ran it returns: with "COMMIT", once COMMIT has written
+// the file, let go of its journal and of its write lock. The hook goes with the object.
+class AfterStatement {
+public:
+    AfterStatement(const std::shared_ptr<db::Connection>& conn, const QString& sql, std::function<void()> act);
+    ~AfterStatement();
+    AfterStatement(const AfterStatement&) = delete;
+    AfterStatement& operator=(const AfterStatement&) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    static int onProfile(unsigned type, void* self, void* statement, void* nanoseconds);
+
+    std::weak_ptr<db::Connection> m_conn;
+    void* m_handle = nullptr;
+    QByteArray m_sql;
+    std::function<void()> m_act;
+    bool m_fired = false;
+};
+
 // Runs `act` once, right before the connection writes its first page into the database file in
 // its next judged write transaction: the first page its COMMIT writes (COMMIT has synced the journal
 // by then, and the pages and the file's sync follow), or with atCommitOnly false the first page a

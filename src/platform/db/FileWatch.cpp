@@ -63,6 +63,17 @@ bool readHeaderPastCache(sqlite3* db, std::array<unsigned char, 100>& header)
     return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
 }
 
+// The first bytes of a database file as it holds them now, read through SQLite's own descriptor;
+// zeros after the end of a file shorter than the header. False when the file gives no answer.
+bool readHeader(sqlite3_file* file, std::array<unsigned char, 100>& header)
+{
+    header.fill(0);
+    if (!file || !file->pMethods)
+        return false;
+    const int rc = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
 // The pages a handle has written into its database files since it was opened.
 int pagesWritten(sqlite3* db)
 {
@@ -288,6 +299,9 @@ bool FileWatch::judgeUnderLock()
     m_judged = false;
     if (!judgesFile())
         return true;
+    // A save refused while this one waited for the lock has noted pages of it beside the file before
+    // it let go of the lock.
+    refuseHeldRefusedSave();
     const auto refuse = [this](const DbError& e) {
         m_conn.rollBackQuietly();
         if (const int problem = fileProblem())
@@ -383,6 +397,8 @@ void FileWatch::armWatch()
     w->beforeWriteAtCommitOnly = m_beforePageWriteAtCommitOnly;
     w->beforeWriteAfterPages = m_beforePageWriteAfterPages;
     w->beforeWriteAt = m_beforePageWriteAt;
+    w->beforeJournalGone = &FileWatch::journalGone;
+    w->journalOwner = this;
     if (mark == 0)
         return;
     // The watch refuses any page before the mark stands in the page 1 SQLite holds; SQLite must not
@@ -497,38 +513,67 @@ void FileWatch::confirmJudgedFile()
     // gone: the file now under the path would take the journal for its own and play it back. (In
     // a file the watch found disturbed, the rollback writes nothing either.)
     const std::vector<PageWritten> pages = takePagesChanged();
+    // Noted before the rollback lets go of the lock: a save that waited for it finds the note.
+    noteHeldPages(pages, mainFile());
     m_conn.rollBackQuietly();
     refuseFileInPlace(pages);
+}
+
+bool FileWatch::holdsWhatItWrote(const WriteWatch& w, sqlite3_file* file) const
+{
+    quint64 device = 0, inode = 0;
+    if (w.disturbed || !statPath(m_conn.m_path, device, inode) || device != m_fileId->device || inode != m_fileId->inode)
+        return false;
+    FileHeader header{};
+    // A file that gives no answer now is looked at by the next statement.
+    if (readHeader(file, header) && header != w.expected)
+        return false;
+    // A copy that landed between the look and the COMMIT's first page took that page, and every
+    // page after it, but none the transaction wrote before its COMMIT: those are looked at once
+    // more (a save that wrote none before its COMMIT costs nothing here).
+    if (w.written.empty() || w.written.front().inCommit)
+        return true;
+    std::unordered_set<std::int64_t> inCommit;
+    for (const PageWritten& page : w.written)
+        if (page.inCommit)
+            inCommit.insert(page.offset);
+    std::vector<PageWritten> before;
+    for (const PageWritten& page : w.written)
+        if (!page.inCommit && !inCommit.count(page.offset))
+            before.push_back(page);
+    return holdsAsWritten(file, before);
+}
+
+std::vector<PageWritten> FileWatch::noteHeldPages(const std::vector<PageWritten>& pages, sqlite3_file* file) const
+{
+    if (pages.empty() || !file)
+        return {};
+    // A file renamed into place holds none of them.
+    quint64 device = 0, inode = 0;
+    if (!statPath(m_conn.m_path, device, inode) || device != m_fileId->device || inode != m_fileId->inode)
+        return {};
+    std::vector<PageWritten> held = pagesHeld(file, pages);
+    if (!held.empty())
+        noteRefusedSave(m_conn.m_path, file, held);
+    return held;
+}
+
+void FileWatch::journalGone(void* self, WriteWatch& w, sqlite3_file* database)
+{
+    // Inside SQLite's COMMIT or rollback: nothing here calls SQLite on the connection.
+    const FileWatch& watch = *static_cast<const FileWatch*>(self);
+    try {
+        if (!watch.holdsWhatItWrote(w, database))
+            watch.noteHeldPages(pagesChanged(w), database);
+    } catch (...) {
+        // The refusal after COMMIT looks again.
+    }
 }
 
 void FileWatch::confirmCommittedFile()
 {
     const WriteWatch* w = watch();
-    if (!w || !w->armed)
-        return;
-    quint64 device = 0, inode = 0;
-    bool written = statPath(m_conn.m_path, device, inode) && device == m_fileId->device && inode == m_fileId->inode
-                   && !w->disturbed;
-    if (written) {
-        FileHeader header{};
-        // A file that gives no answer now is looked at by the next statement.
-        written = !readHeaderPastCache(handle(), header) || header == w->expected;
-    }
-    // A copy that landed between the look and the COMMIT's first page took that page, and every
-    // page after it, but none the transaction wrote before its COMMIT: those are looked at once
-    // more (a save that wrote none before its COMMIT costs nothing here).
-    if (written && !w->written.empty() && !w->written.front().inCommit) {
-        std::unordered_set<std::int64_t> inCommit;
-        for (const PageWritten& page : w->written)
-            if (page.inCommit)
-                inCommit.insert(page.offset);
-        std::vector<PageWritten> before;
-        for (const PageWritten& page : w->written)
-            if (!page.inCommit && !inCommit.count(page.offset))
-                before.push_back(page);
-        written = holdsAsWritten(mainFile(), before);
-    }
-    if (written)
+    if (!w || !w->armed || holdsWhatItWrote(*w, mainFile()))
         return;
     // SQLite keeps its pages while the change counter in the file is the one it wrote; they are
     // not the file's.
@@ -562,13 +607,8 @@ void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages)
     }
     // Pages of this transaction that went into the file put in place (a copy written over it in
     // place) make it damaged, whatever else it is; a file renamed into place holds none of them.
-    if (!otherFile && !pages.empty()) {
-        const std::vector<PageWritten> held = pagesHeld(mainFile(), pages);
-        if (!held.empty()) {
-            noteRefusedSave(m_conn.m_path, mainFile(), held);
-            refusal = kFileHoldsRefusedSave;
-        }
-    }
+    if (!otherFile && !noteHeldPages(pages, mainFile()).empty())
+        refusal = kFileHoldsRefusedSave;
     // Reads do not look at a refused file again; a file that is this database is followed later.
     if (otherFile && refusal != kFileReplaced) {
         m_refusedFile = FileId{device, inode};
@@ -676,8 +716,9 @@ FileWatch::Commit FileWatch::beforeCommit()
         // A deferred transaction took the write lock with its first write and has written nothing
         // into the file yet: it is judged now, as a write transaction is when it begins. Pages that
         // are not the file's cannot be read again in the caller's transaction: it is refused.
-        if (!m_judged)
-            refuseHeldRefusedSave();
+        // A save refused while this transaction waited for the lock, or since it was judged, has
+        // noted beside the file the pages of it the file holds: nothing is written into it.
+        refuseHeldRefusedSave();
         if (!m_judged && !judgeUnderLock()) {
             m_conn.rollBackQuietly();
             sqlite3_db_release_memory(db);

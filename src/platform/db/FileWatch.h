@@ -76,10 +76,13 @@ struct FileId {
 // - a refusal once pages of the transaction went out looks whether the file in place (a copy
 //   written over it) holds one of them, as written, where it differs from what the file held there
 //   before the transaction (pagesChanged): a copy that landed between the look at the file and a page
-//   takes that page. Then the refusal says the file is damaged (kFileHoldsRefusedSave),
-//   and a note beside it names the pages (RefusedSave): every connection refuses to open, read or
-//   write a file that holds one of them, until the copy is put in place once more or the file
-//   repaired;
+//   takes that page. Then the refusal says the file is damaged (kFileHoldsRefusedSave), and a note
+//   beside it names the pages (RefusedSave), written before the refused save lets go of its lock
+//   (before its rollback, or, once COMMIT has run through, before COMMIT lets go of its journal), so
+//   that a station killed in the middle of the refusal leaves it too: every connection refuses to
+//   open, read or write a file that holds one of them, a save that waited for the lock looks for the
+//   note once it holds the lock, and every save again before its COMMIT, until the copy is put in
+//   place once more or the file repaired (never because a later save wrote over a page: none does);
 // - a read outside a transaction looks the same way, without waiting for a lock, and takes the
 //   newest mark it finds as seen; it looks again once the file's header changed (any write, any
 //   file copied over it), or a second after its last look.
@@ -187,9 +190,19 @@ private:
     // Whether the file under the path is the one judged under the lock, as its header says now.
     bool stillJudgedFile() const;
     // Right after the judged transaction's COMMIT, under a read lock: throws the refusal when the
-    // file under the path is not the file written, with the header this commit left, or when it no
-    // longer holds a page the transaction wrote before its COMMIT.
+    // file under the path is not the file written (holdsWhatItWrote).
     void confirmCommittedFile();
+    // Whether the file under the path is the file the watched transaction wrote, and holds what it
+    // wrote: the same file on this machine, not disturbed, with the header the transaction last
+    // wrote, and every page it wrote before its COMMIT as written. Read through `file`, SQLite's own
+    // descriptor of it.
+    bool holdsWhatItWrote(const WriteWatch& w, sqlite3_file* file) const;
+    // Of `pages` (those a refused save changed), those the file under the path holds, noted beside it
+    // (RefusedSave) when there are any; none in a file renamed into place.
+    std::vector<PageWritten> noteHeldPages(const std::vector<PageWritten>& pages, sqlite3_file* file) const;
+    // The journal of the watched transaction is about to go (WriteWatch::beforeJournalGone): a save
+    // that is refused notes the pages the file in place holds of it before it lets go of its lock.
+    static void journalGone(void* self, WriteWatch& w, sqlite3_file* database);
     // Throws the refusal of the file now under the path, judged as the file a write begins on; when
     // it is the file the transaction wrote `pages` into (those it changed) and holds one of them, the
     // refusal says so (and notes them beside it).

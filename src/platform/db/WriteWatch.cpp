@@ -103,7 +103,13 @@ void noteJournalWrite(WriteWatch& w, const void* buffer, int amount, sqlite3_int
 
 int watchClose(sqlite3_file* file)
 {
-    sqlite3_file* real = realOf(file);
+    auto* watched = reinterpret_cast<WatchedFile*>(file);
+    if (WatchedFile* database = watched->database) {
+        WriteWatch& w = database->watch;
+        if (w.armed && w.beforeJournalGone && (w.disturbed || (w.committing && !w.rollingBack)))
+            w.beforeJournalGone(w.journalOwner, w, &database->base);
+    }
+    sqlite3_file* real = watched->real;
     return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
 }
 
