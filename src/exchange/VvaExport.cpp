@@ -106,9 +106,14 @@ QString vvaLine(int distance, int number, const QString& address, const QString&
     return csvLine(f);
 }
 
-QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int shootingYear)
+VvaOutcome exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int shootingYear)
 {
-    std::vector<std::pair<qint64, QString>> sections; // id, file name
+    struct Section {
+        qint64 id;
+        QString description;
+        QString fileName;
+    };
+    std::vector<Section> sections;
     try {
         std::set<QString> used;
         for (const db::Row& r : conn.query(kSectionsSql, {choice.uebungID})) {
@@ -121,7 +126,7 @@ QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QStri
             if (used.count(name.toLower()))
                 name += QStringLiteral("_") + QString::number(r.at(0).toInt());
             used.insert(name.toLower());
-            sections.emplace_back(r.at(0).toInt(), name + QStringLiteral(".csv"));
+            sections.push_back({r.at(0).toInt(), description, name + QStringLiteral(".csv")});
         }
     } catch (const db::DbError& e) {
         throw VvaFailure(QStringLiteral("Lecture de la banque de données: ") + e.message());
@@ -149,8 +154,8 @@ QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QStri
         throw VvaFailure(QStringLiteral("Lecture de la banque de données: ") + e.message());
     }
 
-    QStringList written;
-    for (const auto& [sektionID, fileName] : sections) {
+    VvaOutcome outcome;
+    for (const auto& [sektionID, sektion, fileName] : sections) {
         QStringList lines = {vvaHeader(choice.distance)};
         try {
             int number = 0;
@@ -159,11 +164,17 @@ QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QStri
                 // Without a birth date the age is unknown: such a shooter is no adult for the filter.
                 if (choice.adultsOnly && (year == 0 || shootingYear - year < 20))
                     continue;
-                // A shooter's weapons by their descriptions.
+                // A shooter's weapons by their descriptions; a result whose weapon is gone has no mark
+                // to send and is named instead.
                 std::vector<std::pair<evaluation::WeaponResult, db::Value>> results;
-                for (const evaluation::WeaponResult& w : counted->resultsOf(int(r.at(0).toInt())))
+                for (const evaluation::WeaponResult& w : counted->resultsOf(int(r.at(0).toInt()))) {
                     if (const auto weapon = weapons.find(w.gewehrID); weapon != weapons.end())
                         results.emplace_back(w, weapon->second);
+                    else
+                        outcome.leftOut << QStringLiteral("Résultat non exporté: tireur %1 %2, section %3: son arme (n° %4)"
+                                                          " n'existe plus!")
+                                               .arg(textOf(r.at(1)), textOf(r.at(2)), sektion, QString::number(w.gewehrID));
+                }
                 std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) {
                     return a.second.isNull() != b.second.isNull()
                         ? a.second.isNull()
@@ -185,9 +196,9 @@ QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QStri
         } catch (const shell::FileError& e) {
             throw VvaFailure(e.message());
         }
-        written << path;
+        outcome.files << path;
     }
-    return written;
+    return outcome;
 }
 
 } // namespace exchange

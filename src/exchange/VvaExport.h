@@ -43,12 +43,19 @@ private:
     QString m_message;
 };
 
+// What an export wrote, and the results it left out because their weapon is gone (no weapon-group
+// mark can be told for them), one line each naming the shooter and why.
+struct VvaOutcome {
+    QStringList files;
+    QStringList leftOut;
+};
+
 // Writes the files into `folder` (created with its parent when missing) after removing the .csv
 // files lying directly in it; other files and subfolders stay. Two sections whose names clean
 // alike: the later file's name ends in "_" and its section id. A section whose name cleans to
-// nothing refuses the export before anything is removed or written. Returns the files written.
-// Throws VvaFailure; the files written so far stay.
+// nothing refuses the export before anything is removed or written. Throws VvaFailure; the files
+// written so far stay.
 // shootingYear: the year the ages are counted for.
-QStringList exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int shootingYear);
+VvaOutcome exportVva(db::Connection& conn, const VvaChoice& choice, const QString& folder, int shootingYear);
 
 } // namespace exchange

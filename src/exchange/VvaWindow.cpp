@@ -102,10 +102,11 @@ void frmVVA::cmdExport_Click()
     choice.adultsOnly = cboSchuetzen->currentIndex() == 1;
     const QString folder = AblageFolder(QStringLiteral("Export"));
     QString failure;
+    exchange::VvaOutcome outcome;
     {
         const mainwindow::WaitCursor wait(true);
         try {
-            exchange::exportVva(*gConnection, choice, folder, exercise::shootingYearNow(*gConnection));
+            outcome = exchange::exportVva(*gConnection, choice, folder, exercise::shootingYearNow(*gConnection));
         } catch (const exchange::VvaFailure& e) {
             failure = e.message();
         } catch (const db::DbError& e) {
@@ -117,8 +118,13 @@ void frmVVA::cmdExport_Click()
                         ui::Answer::None, ui::kAppTitle);
         return;
     }
-    ui::Ui().msgBox(QStringLiteral("Les données se trouvent dessous ") + QDir::toNativeSeparators(folder),
-                    ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+    // The results left out are named beside where the files are.
+    const QString done = QStringLiteral("Les données se trouvent dessous ") + QDir::toNativeSeparators(folder);
+    if (outcome.leftOut.isEmpty())
+        ui::Ui().msgBox(done, ui::Icon::Information, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
+    else
+        ui::Ui().msgBox(done + QStringLiteral("\r\n\r\n") + outcome.leftOut.join(QStringLiteral("\r\n")),
+                        ui::Icon::Exclamation, ui::Buttons::OK, ui::Answer::None, ui::kAppTitle);
 }
 
 void frmVVA::cmdVerwerfen_Click()

@@ -168,6 +168,37 @@ TEST_F(VvaExportTest, ABestShotPassageSendsTheCountedResult)
                            "3;123456;Muster;Hans;Bern;2005;;;;;80;;1", "4;;Zeller;Urs;;;;;;;70;;1"}));
 }
 
+// A result whose weapon is gone has no weapon-group mark to send: it is not exported, and the closing
+// message names it, with its shooter and why; the age filter leaves out who it leaves out anyway.
+TEST_F(VvaExportTest, AResultWhoseWeaponIsGoneIsNamedNotExported)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES"
+                                        " (6, 1, 1, 9, 2, 77), (2, 1, 1, 9, 3, 50)"));
+    const QString done = QStringLiteral("Les données se trouvent dessous ") + QDir::toNativeSeparators(exportDir);
+    const struct {
+        bool adults;
+        const char* berg; // her line, of her weapon that exists
+        QStringList named;
+    } cases[] = {
+        {false, "2;;Berg;Ida;Biel;1990;;;;;90;;1",
+         {"Résultat non exporté: tireur Abt Eva, section Tir Nord: son arme (n° 9) n'existe plus!",
+          "Résultat non exporté: tireur Berg Ida, section Tir Nord: son arme (n° 9) n'existe plus!"}},
+        {true, "1;;Berg;Ida;Biel;1990;;;;;90;;1",
+         {"Résultat non exporté: tireur Berg Ida, section Tir Nord: son arme (n° 9) n'existe plus!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adults);
+        ui.clear();
+        exportWith(0, c.adults);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text.split(QStringLiteral("\r\n")), QStringList{done} << QString() << c.named);
+        EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
+        const QStringList lines
+            = shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1);
+        EXPECT_EQ(lines.filter(QStringLiteral("Berg")), QStringList{c.berg});
+    }
+}
+
 TEST_F(VvaExportTest, IncompleteChoicesAndANameThatCleansToNothing)
 {
     // The year in the name does not hide the distance; a distance taken away again is missing.
