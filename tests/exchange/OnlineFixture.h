@@ -8,6 +8,7 @@
 #include "exchange/OnlineImport.h"
 #include "exchange/frmOnline.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileIdentity.h"
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 #include "platform/widgets/CellGrid.h"
@@ -285,6 +286,40 @@ protected:
         if (!shooters.isEmpty())
             festival->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES ") + shooters);
         return festival;
+    }
+    // The station as before its first session: no parameter database, no log.
+    void freshStation()
+    {
+        QFile::remove(onlinePath());
+        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
+            QFile::remove(folder + QLatin1Char('/') + log);
+    }
+    // A festival with an identity of its own, as the program gives a file it opens, so that a copy of
+    // its file is known as one.
+    static std::shared_ptr<db::Connection> identifiedFestival()
+    {
+        const auto festival = otherFestival();
+        db::Transaction t(*festival);
+        db::giveIdentity(*festival);
+        t.commit();
+        return festival;
+    }
+    // On a fresh station, a festival with an identity of its own reads the given shots in a session of
+    // its own; then its file is copied.
+    struct OriginalAndCopy {
+        std::shared_ptr<db::Connection> original;
+        std::shared_ptr<db::Connection> copy;
+    };
+    OriginalAndCopy copiedAfter(const QStringList& shots)
+    {
+        freshStation();
+        const auto original = identifiedFestival();
+        gConnection = original;
+        writeShots(shots);
+        oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+        const QString file = testenv::freshDir(QStringLiteral("copy")) + QStringLiteral("/Fest.qxm");
+        EXPECT_TRUE(QFile::copy(original->path(), file));
+        return {original, std::make_shared<db::Connection>(file)};
     }
     static int rowsIn(db::Connection& festival, int user)
     {

@@ -4,7 +4,6 @@
 #include "exchange/OnlineLines.h"
 #include "exchange/frmOnline.h"
 #include "platform/db/Connection.h"
-#include "platform/db/FileIdentity.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -56,9 +55,7 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
                  {"a new file under another path", File::NewUnderAnotherPath}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(onlinePath());
-        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
-            QFile::remove(folder + QLatin1Char('/') + log);
+        freshStation();
         for (db::Connection* f : {lastYear.get(), thisYear.get()})
             f->execute(QStringLiteral("DELETE FROM punkte"));
         setup.shotFile = defaultFile;
@@ -145,22 +142,8 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
                                           " repris dans l'une à son démarrage.");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(onlinePath());
-        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
-            QFile::remove(folder + QLatin1Char('/') + log);
-        const auto original = std::make_shared<db::Connection>(testenv::emptyDatabase());
-        original->executeScript(QString::fromUtf8(onlinetest::kOnlineRows));
-        {
-            db::Transaction t(*original);
-            db::giveIdentity(*original);
-            t.commit();
-        }
-        gConnection = original;
-        writeShots(hans.mid(0, 4));
-        oneTick({ui::Answer::Yes}, [&](frmOnline&) {});
-        const QString copyFile = testenv::freshDir(QStringLiteral("copy")) + QStringLiteral("/Fest.qxm");
-        ASSERT_TRUE(QFile::copy(original->path(), copyFile));
-        auto copy = std::make_shared<db::Connection>(copyFile);
+        auto [original, copy] = copiedAfter(hans.mid(0, 4));
+        const QString copyFile = copy->path();
         const QString atOriginal = shown(*original);
         const QString atCopy = shown(*copy);
 
@@ -265,22 +248,8 @@ TEST_F(OnlineWindowTest, ASeriesSplitBackAndForthIsOneSeriesTakenWholeOnYes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool inCopy = c.taken == Taken::InCopy;
-        QFile::remove(onlinePath());
-        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
-            QFile::remove(folder + QLatin1Char('/') + log);
-        const auto original = std::make_shared<db::Connection>(testenv::emptyDatabase());
-        original->executeScript(QString::fromUtf8(onlinetest::kOnlineRows));
-        {
-            db::Transaction t(*original);
-            db::giveIdentity(*original);
-            t.commit();
-        }
-        gConnection = original;
-        writeShots(anna.mid(0, 2));
-        oneTick({ui::Answer::Yes}, [&](frmOnline&) {});
-        const QString copyFile = testenv::freshDir(QStringLiteral("copy")) + QStringLiteral("/Fest.qxm");
-        ASSERT_TRUE(QFile::copy(original->path(), copyFile));
-        auto copy = std::make_shared<db::Connection>(copyFile);
+        auto [original, copy] = copiedAfter(anna.mid(0, 2));
+        const QString copyFile = copy->path();
         const QString atOriginal = shown(*original);
         const QString atCopy = shown(*copy);
 
@@ -390,9 +359,7 @@ TEST_F(OnlineWindowTest, ASeriesTakenAtStartIsWrittenAsItselfBesideOneInProgress
                   series(1004, 2, std::vector<int>(6, 8), std::vector<int>(6, 70)), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(onlinePath());
-        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
-            QFile::remove(folder + QLatin1Char('/') + log);
+        freshStation();
         real->execute(QStringLiteral("DELETE FROM punkte"));
         writeShots(series(1004, 2, std::vector<int>(6, 8)));
         gConnection = test;
@@ -455,9 +422,7 @@ TEST_F(OnlineWindowTest, AStartAnewNamesTheWaitingSeriesNoFileItReadsHoldsAndKee
     const QString yesterday = setup.shotFile;
     for (const ui::Answer letGo : {ui::Answer::No, ui::Answer::Yes}) {
         SCOPED_TRACE(letGo == ui::Answer::Yes ? "let go" : "kept");
-        QFile::remove(onlinePath());
-        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
-            QFile::remove(folder + QLatin1Char('/') + log);
+        freshStation();
         real->executeScript(QStringLiteral(
             "DELETE FROM punkte; DELETE FROM schuetzen WHERE UserID = 4; DELETE FROM ZugelasseneWaffen WHERE uebungID = 2;"
             "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Brunner', 'Urs', 1004, 9);"
@@ -599,9 +564,7 @@ TEST_F(OnlineWindowTest, LinesWithheldForAnotherFestivalAreNamedByShooter)
     const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "a file since replaced" : "the same file");
-        QFile::remove(onlinePath());
-        for (const QString& log : QDir(folder).entryList({QStringLiteral("*.log")}))
-            QFile::remove(folder + QLatin1Char('/') + log);
+        freshStation();
         festivalA->execute(QStringLiteral("DELETE FROM punkte"));
         writeShots(hans);
         gConnection = festivalA;
