@@ -1852,3 +1852,70 @@ TEST(WriteMarks, AStationKilledOnceItsRefusedSaveLetGoOfTheJournalHasLeftItsNote
         expectSoundFileInPlace(path);
     }
 }
+
+// A backup of the state the station saw copied over the file while a statement reads it (`cp`
+// truncates the file and writes it from its first bytes on): the statement reads pages the copy has
+// not written yet. It is told as a file replaced while it ran, as the look before a write tells such
+// a copy, not as a damaged database that is to be repaired: the file in place is the copy, whole
+// once written, and the station reads and writes it then. A read outside a transaction, a statement
+// alone that deletes rows, and a delete in a transaction alike.
+TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
+{
+    enum class Hook { Step, Row };
+    const struct {
+        const char* what;
+        Hook hook;
+        std::function<void(Connection&)> run;
+    } statements[] = {
+        {"a read outside a transaction", Hook::Step,
+         [](Connection& c) { c.scalar(QStringLiteral("SELECT sum(length(namen)) FROM schuetzen")); }},
+        {"a statement alone that deletes rows", Hook::Row,
+         [](Connection& c) { c.execute(QStringLiteral("DELETE FROM schuetzen WHERE aktiv = 0")); }},
+        {"a delete in a transaction", Hook::Row,
+         [](Connection& c) {
+             db::Transaction t(c);
+             c.execute(QStringLiteral("DELETE FROM schuetzen WHERE aktiv = 0"));
+             t.commit();
+         }},
+    };
+    constexpr qint64 kCopied = 16384;
+    const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
+    for (const auto& k : statements) {
+        SCOPED_TRACE(k.what);
+        const QString path = makeDatabase(3000);
+        writeRow(*Connection::open(path), QStringLiteral("Vorher"));
+        const QString backup = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+        ASSERT_TRUE(QFile::copy(path, backup));
+        // A station that has read only what opening it reads.
+        const std::shared_ptr<Connection> station = Connection::open(path);
+        const auto copy = [&] { testenv::copyOverPart(backup, path, 0, kCopied); };
+        std::unique_ptr<testenv::MidStatement> step;
+        std::unique_ptr<testenv::OnFirstRowWritten> row;
+        if (k.hook == Hook::Step)
+            step = std::make_unique<testenv::MidStatement>(station, 2000, copy);
+        else
+            row = std::make_unique<testenv::OnFirstRowWritten>(station, QStringLiteral("schuetzen"), copy);
+        try {
+            k.run(*station);
+            ADD_FAILURE() << "ran through";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::kFileReplaced) << e.message().toStdString();
+            EXPECT_EQ(e.message(), db::DbError::sentenceFor(db::kFileReplaced) + QStringLiteral("\r\n")
+                                       + QDir::toNativeSeparators(path));
+        }
+        ASSERT_TRUE(step ? step->fired() : row->fired());
+        step.reset();
+        row.reset();
+        // The copy goes on to its end: the file in place is the backup, and the station works on it.
+        testenv::copyOverPart(backup, path, kCopied);
+        EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(backup));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-refused")));
+        try {
+            EXPECT_EQ(station->scalar(count).toString(), rowsOf(backup, count).value(0));
+            k.run(*station);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "the copy in place is not read: " << e.message().toStdString();
+        }
+        expectSoundFileInPlace(path);
+    }
+}

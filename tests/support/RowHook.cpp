@@ -58,6 +58,30 @@ int BeforeStatement::onTrace(unsigned type, void* self, void*, void* text)
     return 0;
 }
 
+MidStatement::MidStatement(const std::shared_ptr<db::Connection>& conn, int steps, std::function<void()> act)
+    : m_conn(conn)
+    , m_handle(conn->handle())
+    , m_act(std::move(act))
+{
+    sqlite3_progress_handler(conn->handle(), steps, &MidStatement::onProgress, this);
+}
+
+MidStatement::~MidStatement()
+{
+    if (const std::shared_ptr<db::Connection> conn = m_conn.lock(); conn && conn->handle() == m_handle)
+        sqlite3_progress_handler(conn->handle(), 0, nullptr, nullptr);
+}
+
+int MidStatement::onProgress(void* self)
+{
+    auto* hook = static_cast<MidStatement*>(self);
+    if (!hook->m_fired) {
+        hook->m_fired = true;
+        hook->m_act();
+    }
+    return 0;
+}
+
 AfterStatement::AfterStatement(const std::shared_ptr<db::Connection>& conn, const QString& sql, std::function<void()> act)
     : m_conn(conn)
     , m_handle(conn->handle())

@@ -58,6 +58,27 @@ private:
     bool m_fired = false;
 };
 
+// Runs `act` once, in the middle of the connection's next statements: once they have run `steps` steps
+// of SQLite's virtual machine (a statement that reads a table row by row takes a few steps a row), so
+// that whatever `act` does to the file falls while a statement reads it. The hook goes with the object.
+class MidStatement {
+public:
+    MidStatement(const std::shared_ptr<db::Connection>& conn, int steps, std::function<void()> act);
+    ~MidStatement();
+    MidStatement(const MidStatement&) = delete;
+    MidStatement& operator=(const MidStatement&) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    static int onProgress(void* self);
+
+    std::weak_ptr<db::Connection> m_conn;
+    void* m_handle = nullptr;
+    std::function<void()> m_act;
+    bool m_fired = false;
+};
+
 // Runs `act` once, when a statement of the connection whose text is `sql` (compared without regard to
 // case) has run to its end, before the call that ran it returns: with "COMMIT", once COMMIT has written
 // the file, let go of its journal and of its write lock. The hook goes with the object.

@@ -331,10 +331,10 @@ bool Statement::step()
         return false;
     }
     sqlite3_reset(m_stmt);
-    // Pages that do not read as the database, in the middle of a write: another file may have been
-    // put in place since the write was judged, which is then what the person reads.
+    // Pages that do not read as the database: another file may have been put in place, or copied over
+    // the file, since the statement or its write began, which is then what the person reads.
     if (definiteFailure(rc))
-        m_conn->m_watch.confirmJudgedFile();
+        m_conn->m_watch.explainFailedRead();
     // What failed is told as the watch of the write saw it, before the rollback disarms it.
     try {
         m_conn->throwError(QStringLiteral("step"), rc);
@@ -771,6 +771,7 @@ void Connection::begin(bool immediate)
     } catch (const DbError& e) {
         throwFailure(e.detail(), e.code());
     }
+    m_watch.beganDeferred();
 }
 
 std::vector<Row> Connection::query(const QString& sql, const Params& params)

@@ -49,6 +49,19 @@ bool statPath(const QString& path, quint64& device, quint64& inode)
     return true;
 }
 
+// The stamp of the file under a path; none when there is no file.
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    constexpr qint64 kNs = 1000000000;
+    return FileStamp{{quint64(st.st_dev), quint64(st.st_ino)},
+                     qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec,
+                     qint64(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec};
+}
+
 // The first bytes of the file a handle has open, as the file holds them now (not as the handle's
 // page cache holds them): read through SQLite's own descriptor, as another descriptor of this
 // process would drop the process's locks on the file when closed. A file shorter than the header
@@ -238,12 +251,14 @@ void FileWatch::lookBeforeRead()
 {
     if (!judgesFile())
         return;
-    quint64 device = 0, inode = 0;
+    const std::optional<FileStamp> stamp = stampOf(m_conn.m_path);
     // No file under the path (a moment in a rename, or moved away): the read goes on from the file
     // the connection has.
-    if (!statPath(m_conn.m_path, device, inode))
+    if (!stamp)
         return;
-    if (device != m_fileId->device || inode != m_fileId->inode) {
+    m_stamp = stamp;
+    m_pagesAtStamp = pagesWritten(handle());
+    if (stamp->id != *m_fileId) {
         // Another file: followed when it is this database compacted, refused when it is not; a
         // look without an answer leaves the read on the file the connection has.
         followFile(false);
@@ -337,6 +352,7 @@ bool FileWatch::judgeUnderLock()
     m_seen = now;
     m_judged = true;
     m_pagesWrittenAtJudgement = pagesWritten(handle());
+    stampFile();
     armWatch();
     return true;
 }
@@ -509,6 +525,11 @@ void FileWatch::confirmJudgedFile()
 {
     if (!m_judged || stillJudgedFile())
         return;
+    refuseJudgedTransaction();
+}
+
+void FileWatch::refuseJudgedTransaction()
+{
     // The file is judged as the file a write begins on is, once this transaction's journal is
     // gone: the file now under the path would take the journal for its own and play it back. (In
     // a file the watch found disturbed, the rollback writes nothing either.)
@@ -575,15 +596,50 @@ void FileWatch::confirmCommittedFile()
     const WriteWatch* w = watch();
     if (!w || !w->armed || holdsWhatItWrote(*w, mainFile()))
         return;
-    // SQLite keeps its pages while the change counter in the file is the one it wrote; they are
-    // not the file's.
-    sqlite3_db_release_memory(handle());
-    m_lookedHeader.reset();
+    // SQLite keeps its pages while the change counter in the file is the one it wrote: they are not
+    // the file's (refuseFileInPlace drops them).
     refuseFileInPlace(pagesChanged(*w));
+}
+
+void FileWatch::beganDeferred()
+{
+    if (judgesFile())
+        stampFile();
+}
+
+void FileWatch::stampFile()
+{
+    m_stamp = stampOf(m_conn.m_path);
+    m_pagesAtStamp = pagesWritten(handle());
+}
+
+bool FileWatch::writtenByAnother() const
+{
+    if (!m_stamp || pagesWritten(handle()) != m_pagesAtStamp)
+        return false;
+    const std::optional<FileStamp> now = stampOf(m_conn.m_path);
+    return now && now->id == m_stamp->id && *now != *m_stamp;
+}
+
+void FileWatch::explainFailedRead()
+{
+    if (!judgesFile())
+        return;
+    if (m_judged) {
+        if (!stillJudgedFile() || writtenByAnother())
+            refuseJudgedTransaction();
+        return;
+    }
+    if (writtenByAnother())
+        refuseFileInPlace();
 }
 
 void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages)
 {
+    // What the connection's cache holds of the file is not the file's: pages read while a copy wrote
+    // it, or written into a file no longer under the path.
+    sqlite3_db_release_memory(handle());
+    m_lookedHeader.reset();
     quint64 device = 0, inode = 0;
     if (!statPath(m_conn.m_path, device, inode))
         throwFileProblem(kFileGone);
@@ -598,7 +654,7 @@ void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages)
     try {
         if (!beingWritten) {
             const FileIdentity now = otherFile ? identityUnderPath(m_conn.m_path, 0, askedMark()) : lookAtOpenFile(0);
-            if (const int verdict = refusalFor(judgeFile(*m_seen, now)))
+            if (const int verdict = m_seen ? refusalFor(judgeFile(*m_seen, now)) : 0)
                 refusal = verdict;
         }
     } catch (const DbError& e) {

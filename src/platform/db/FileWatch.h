@@ -28,6 +28,17 @@ bool definiteFailure(int code);
 struct FileId {
     quint64 device = 0;
     quint64 inode = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+// What the file under a path shows of the last write into it: where it lies, its size, and when its
+// content and its entry last changed (nanoseconds).
+struct FileStamp {
+    FileId id;
+    qint64 size = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
 // A station's watch over the database file its connection works on: which file that is, whether
@@ -143,6 +154,15 @@ public:
     // Before the judged transaction's COMMIT: throws the refusal (the transaction rolled back) when
     // the file under the path is no longer the one judged under the lock.
     void confirmJudgedFile();
+    // A deferred transaction begins: what its reads find is judged against the file as it is now.
+    void beganDeferred();
+    // A statement failed on pages that do not read as the database (SQLITE_CORRUPT, SQLITE_NOTADB):
+    // when something else than the connection wrote the file since it looked at it before the
+    // statement (or judged it for the write, or began the deferred transaction), such as a copy
+    // written over it in place, throws the refusal of the file in place, as the look before a write
+    // would give it, after rolling back the judged transaction open. Otherwise it is the file's own
+    // damage, which the caller tells.
+    void explainFailedRead();
 
     // The outermost transaction commits: before COMMIT, a deferred transaction that changed the file
     // is judged, the mark set and the write mark left, and the file confirmed; the connection's read
@@ -189,6 +209,14 @@ private:
     std::optional<qint64> askedMark() const;
     // Whether the file under the path is the one judged under the lock, as its header says now.
     bool stillJudgedFile() const;
+    // The judged transaction is refused: the pages of it the file in place holds are noted before the
+    // rollback lets go of the lock, then the file in place is judged and the refusal thrown.
+    [[noreturn]] void refuseJudgedTransaction();
+    // Takes the file's stamp as the connection works on it now.
+    void stampFile();
+    // Whether something else than the connection wrote the file under the path since its stamp was
+    // taken: the same file, changed. Not known once the connection wrote pages into it itself.
+    bool writtenByAnother() const;
     // Right after the judged transaction's COMMIT, under a read lock: throws the refusal when the
     // file under the path is not the file written (holdsWhatItWrote).
     void confirmCommittedFile();
@@ -260,6 +288,11 @@ private:
     sqlite3_stmt* m_hold = nullptr;
     // The watch of the transaction whose COMMIT runs (commitEnded disarms it).
     WriteWatch* m_committing = nullptr;
+    // The file under the path as the connection last looked at it before a read outside a
+    // transaction, judged it for a write or began a deferred transaction on it, and the pages the
+    // connection had written into database files then (writtenByAnother).
+    std::optional<FileStamp> m_stamp;
+    int m_pagesAtStamp = 0;
 };
 
 } // namespace db
