@@ -35,6 +35,27 @@ const char16_t* const kNoDatabase = u"Le fichier de la banque de données a ét�
                                     u" banque de données: rien n'y est écrit tant que la banque de données n'est pas"
                                     u" rouverte.";
 const char16_t* const kBusy = u"La base de données est occupée par une autre station. Veuillez réessayer dans un instant.";
+const char16_t* const kHolds = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                               u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
+                               u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
+                               u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
+const char16_t* const kHoldsTrace = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                                    u" enregistrement, et une trace de cet enregistrement refusé est arrivée dans le"
+                                    u" fichier mis à sa place: il se lit sans erreur, mais ce n'est plus la copie qui y a"
+                                    u" été mise. Remettez en place, une nouvelle fois, la copie qui y a été mise, puis"
+                                    u" rouvrez la banque de données.";
+
+// How the file in place, which holds a page of a refused save, is told: damaged, or holding a trace of
+// the save where SQLite's integrity check finds nothing in it.
+const char16_t* heldSentence()
+{
+    try {
+        db::Connection check(gDBPath, db::Connection::Mode::ReadOnly);
+        return db::integrityProblems(check).isEmpty() ? kHoldsTrace : kHolds;
+    } catch (const db::DbError&) {
+        return kHolds;
+    }
+}
 
 // A festival of its own, as another office keeps it: the same rows, another database.
 QString otherFestival()
@@ -534,16 +555,13 @@ namespace entry {
 // A backup copied over the festival's file while COMMIT writes the sheet (`cp` takes hundreds of
 // milliseconds over a festival's file) may land between the station's look at the file and the page
 // it writes then: that page goes into the copy. Each window (limited, unlimited, multiple entry) tells the save as failed with the path,
-// says that the file in place holds part of the refused sheet and is damaged, and keeps the sheet;
+// says that the file in place holds part of the refused sheet (damaged, or a trace of the sheet where
+// SQLite's integrity check finds nothing in the file), and keeps the sheet;
 // the window's next try is refused alike. Opening the file then says so once more and opens nothing
 // (No); once the copy is put in place again, it opens without a word and holds nothing of the sheet.
 // Asked for (Yes), the repair makes it a sound file that opens.
 TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWritesHoldsAPageOfTheSheet)
 {
-    const char16_t* const holds = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
-                                  u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
-                                  u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
-                                  u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
     const struct {
         const char* what;
         int afterPages;
@@ -564,14 +582,18 @@ TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWr
                 gConnection, [&] { testenv::copyOverPart(backup, gDBPath, 0, c.copied); }, true, c.afterPages,
                 db::PageMoment::AfterLook);
 
+            // Told as the file in place is: damaged, or holding a trace of the sheet only.
+            const char16_t* holds = kHolds;
             if (multiple) {
                 dynamic_cast<frmMStandblatt&>(*w).cmdVorwaerts_Click();
                 ASSERT_TRUE(hook.fired());
+                holds = heldSentence();
                 expectRefusal(holds, false);
             } else {
                 ui.answer(ui::Answer::No);
                 w->cmdUebernehmen_Click();
                 ASSERT_TRUE(hook.fired());
+                holds = heldSentence();
                 expectRefusal(holds, true);
             }
             if (c.copied >= 0)
@@ -634,10 +656,6 @@ namespace entry {
 // as told takes the sheet at the next Exit.
 TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTheCopy)
 {
-    const char16_t* const holds = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
-                                  u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
-                                  u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
-                                  u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
     const char16_t* const replaced = u"Le fichier de la banque de données a été remplacé par un autre fichier: la banque"
                                      u" de données doit être rouverte.";
     const QString note = QStringLiteral("-refused");
@@ -674,9 +692,10 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
                 ui.clear();
                 continue;
             }
-            const bool held = testenv::fileHash(gDBPath) != testenv::fileHash(judged);
+            const bool held = !testenv::holdsCopyAsItWas(gDBPath, judged);
             ++landed[held];
-            expectRefusal(held ? holds : replaced, true);
+            const char16_t* const holds = held ? heldSentence() : replaced;
+            expectRefusal(holds, true);
             EXPECT_FALSE(w.isClosed());
             EXPECT_EQ(QFileInfo::exists(gDBPath + note), held);
             if (moment == db::PageMoment::BeforeLook) {
@@ -716,10 +735,6 @@ namespace entry {
 // sheet into it.
 TEST_F(StationFile, ASheetSavedWhileARefusedSaveHoldsTheLockIsRefusedAlike)
 {
-    const char16_t* const holds = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
-                                  u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
-                                  u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
-                                  u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
     // The stations share one process: each has its connection, its name and its shooter.
     const auto station = [&](const char* name, const std::shared_ptr<db::Connection>& conn, qint64 shooter) {
         qputenv("VANTREL_STATION", name);
@@ -741,12 +756,14 @@ TEST_F(StationFile, ASheetSavedWhileARefusedSaveHoldsTheLockIsRefusedAlike)
     const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
     ASSERT_TRUE(QFile::copy(gDBPath, judged));
 
+    const char16_t* holds = kHolds;
     testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
         station("A", a, 1);
         testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(judged, gDBPath); }, true, 1, db::PageMoment::AfterLook);
         ui.answer(ui::Answer::No);
         wa->cmdUebernehmen_Click();
         EXPECT_TRUE(hook.fired());
+        holds = heldSentence();
         expectRefusal(holds, true);
         station("B", b, 2);
     });

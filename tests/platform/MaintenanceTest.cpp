@@ -1561,12 +1561,35 @@ TEST(WriteMarks, AJournalIsPlayedBackOnlyIntoTheFileItWasWrittenFor)
     }
 }
 
+namespace {
+
+// What SQLite's integrity check finds in the file in place (a file that does not open is damaged).
+QStringList damagedInPlace(const QString& path)
+{
+    try {
+        Connection check(path, Connection::Mode::ReadOnly);
+        return db::integrityProblems(check);
+    } catch (const db::DbError& e) {
+        return {e.message()};
+    }
+}
+
+// How a refusal tells the file in place that holds a page of the refused save: damaged, or holding a
+// trace of it where the integrity check finds nothing.
+int heldVerdict(const QString& path)
+{
+    return damagedInPlace(path).isEmpty() ? db::kFileHoldsTraceOfRefusedSave : db::kFileHoldsRefusedSave;
+}
+
+} // namespace
+
 // A copy put over the file in place while a save writes takes its time (`cp` truncates the file and
 // writes it from its first bytes on), and may land between the station's look at the file and the
 // page it then writes. Where it lands once pages of the save went out, the save is refused and the
-// station says whether the file in place holds a page of it: then that file is damaged, and every
-// station is told so when it reads or writes it, until the copy is put in place once more; where it
-// holds none, the refusal is the one of a replaced file, and nothing is noted.
+// station says whether the file in place holds a page of it: then that file is damaged (or holds a
+// trace of the save, where SQLite's integrity check finds nothing in it), and every station is told
+// so when it reads or writes it, until the copy is put in place once more; where it holds none, the
+// refusal is the one of a replaced file, and nothing is noted.
 TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThem)
 {
     const struct {
@@ -1609,6 +1632,9 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         ASSERT_TRUE(QFile::copy(path, judged));
         testenv::OnFirstPageWritten hook(
             station, [&] { testenv::copyOverPart(judged, path, 0, k.copied); }, k.atCommitOnly, k.afterPages, k.moment);
+        // Where the file in place holds a page of the save, the refusal says whether it is damaged
+        // (SQLite's integrity check finds problems in it) or holds a trace of the save only.
+        int code = k.code;
         try {
             db::Transaction t(*station);
             if (update) {
@@ -1622,8 +1648,10 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
             t.commit();
             ADD_FAILURE() << "told saved";
         } catch (const db::DbError& e) {
-            EXPECT_EQ(e.code(), k.code) << e.message().toStdString();
-            EXPECT_EQ(e.message(), db::DbError::sentenceFor(k.code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
+            if (k.code == db::kFileHoldsRefusedSave)
+                code = heldVerdict(path);
+            EXPECT_EQ(e.code(), code) << e.message().toStdString();
+            EXPECT_EQ(e.message(), db::DbError::sentenceFor(code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
         }
         ASSERT_TRUE(hook.fired());
         // The copy goes on to its end.
@@ -1651,7 +1679,7 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
                 w();
                 ADD_FAILURE() << "worked on";
             } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+                EXPECT_EQ(e.code(), code) << e.message().toStdString();
             }
         }
         // The copy put in place once more: the file is worked on again, and the note is gone.
@@ -1703,9 +1731,9 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
                 continue;
             } catch (const db::DbError& e) {
                 ASSERT_TRUE(hook.fired()) << e.message().toStdString();
-                const bool holds = testenv::fileHash(path) != testenv::fileHash(judged);
+                const bool holds = !testenv::holdsCopyAsItWas(path, judged);
                 ++landed[holds];
-                EXPECT_EQ(e.code(), holds ? db::kFileHoldsRefusedSave : db::kFileReplaced) << e.message().toStdString();
+                EXPECT_EQ(e.code(), holds ? heldVerdict(path) : db::kFileReplaced) << e.message().toStdString();
                 EXPECT_EQ(QFileInfo::exists(note), holds);
                 if (moment == db::PageMoment::BeforeLook) {
                     EXPECT_FALSE(holds) << "a page written before the copy landed";
@@ -1754,13 +1782,15 @@ TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
         const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
         ASSERT_TRUE(QFile::copy(path, judged));
 
+        int told = 0;
         testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
             testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(judged, path); }, true, 1, db::PageMoment::AfterLook);
             try {
                 writeRow(*a, QStringLiteral("Station A"));
                 ADD_FAILURE() << "A told saved";
             } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+                told = e.code();
+                EXPECT_EQ(told, heldVerdict(path)) << e.message().toStdString();
             }
             EXPECT_TRUE(hook.fired());
         });
@@ -1768,7 +1798,7 @@ TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
             k.save(*b);
             ADD_FAILURE() << "B told saved";
         } catch (const db::DbError& e) {
-            EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+            EXPECT_EQ(e.code(), told) << e.message().toStdString();
         }
         ASSERT_TRUE(waits.fired());
         EXPECT_TRUE(QFileInfo::exists(note));
@@ -1778,7 +1808,7 @@ TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
             Connection::open(path);
             ADD_FAILURE() << "a third station opened the file";
         } catch (const db::DbError& e) {
-            EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+            EXPECT_EQ(e.code(), told) << e.message().toStdString();
         }
 
         testenv::copyOver(judged, path);
@@ -1917,5 +1947,75 @@ TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
             ADD_FAILURE() << "the copy in place is not read: " << e.message().toStdString();
         }
         expectSoundFileInPlace(path);
+    }
+}
+
+// A copy of the state judged takes a page of a save written between the look and that page. Where
+// the page holds together with the rest of the file (the save wrote rows longer and back again, so
+// that they lie elsewhere in their page, and the file in place reads as the copy, row for row), the
+// refusal says that the file holds a trace of the save, not that it is damaged, and so does the note
+// for every station that meets it; where it does not (rows added to the table, not to its index),
+// the refusal says the file is damaged. Each verdict is SQLite's integrity check of the file in place.
+TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
+{
+    const struct {
+        const char* what;
+        QStringList statements;
+        bool sameRows; // the file that took a page of it reads as the copy
+        int expected;  // the verdict found at one page at least
+    } saves[] = {
+        {"rows written longer and back",
+         {QStringLiteral("UPDATE schuetzen SET namen = namen || 'verlängert' WHERE UserID % 7 = 0"),
+          QStringLiteral("UPDATE schuetzen SET namen = substr(namen, 1, length(namen) - 10) WHERE UserID % 7 = 0")},
+         true, db::kFileHoldsTraceOfRefusedSave},
+        {"rows added",
+         {QStringLiteral("INSERT INTO schuetzen (namen, aktiv) SELECT namen || ' bis', aktiv FROM schuetzen WHERE UserID % 9 = 0")},
+         false, db::kFileHoldsRefusedSave},
+    };
+    for (const auto& k : saves) {
+        std::map<int, int> told;
+        bool fired = true;
+        for (int page = 1; fired; ++page) {
+            SCOPED_TRACE(std::string(k.what) + ", between the look and the COMMIT's page " + std::to_string(page + 1));
+            ASSERT_LE(page, 60) << "the hook never stops firing";
+            const QString path = makeDatabase(300);
+            const std::shared_ptr<Connection> station = Connection::open(path);
+            writeRow(*station, QStringLiteral("Vorher"));
+            const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+            ASSERT_TRUE(QFile::copy(path, judged));
+            testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(judged, path); }, true, page,
+                                             db::PageMoment::AfterLook);
+            int code = 0;
+            try {
+                db::Transaction t(*station);
+                for (const QString& statement : k.statements)
+                    station->execute(statement);
+                t.commit();
+            } catch (const db::DbError& e) {
+                code = e.code();
+            }
+            fired = hook.fired();
+            if (!fired) {
+                EXPECT_EQ(code, 0);
+                continue;
+            }
+            if (testenv::holdsCopyAsItWas(path, judged)) {
+                EXPECT_EQ(code, db::kFileReplaced);
+                continue;
+            }
+            const bool damaged = !damagedInPlace(path).isEmpty();
+            EXPECT_EQ(code, damaged ? db::kFileHoldsRefusedSave : db::kFileHoldsTraceOfRefusedSave);
+            ++told[code];
+            if (!damaged && k.sameRows) {
+                EXPECT_EQ(rowsOf(path, kAllShooters), rowsOf(judged, kAllShooters));
+            }
+            try {
+                Connection::open(path);
+                ADD_FAILURE() << "another station opened the file";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), code) << e.message().toStdString();
+            }
+        }
+        EXPECT_GT(told[k.expected], 0) << k.what;
     }
 }

@@ -230,6 +230,16 @@ void dragToolBar(QToolBar& bar, const QPoint& via, const QPoint& drop)
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromGlobal(drop));
 }
 
+bool holdsCopyAsItWas(const QString& path, const QString& copy)
+{
+    QFile file(path);
+    QFile original(copy);
+    if (!file.open(QIODevice::ReadOnly) || !original.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray was = original.readAll();
+    return file.read(was.size()) == was;
+}
+
 QByteArray fileHash(const QString& path)
 {
     QFile f(path);

@@ -76,6 +76,10 @@ inline QString U(const char* utf8)
 
 // SHA-256 of a file's bytes (empty when it cannot be read): "left byte for byte as it was".
 QByteArray fileHash(const QString& path);
+// Whether the database file at `path` is the copy at `copy`, byte for byte as far as the copy goes:
+// bytes past its end (a page written there beyond the database its header describes) are no part of
+// the database.
+bool holdsCopyAsItWas(const QString& path, const QString& copy);
 
 // Bytes the program wrote against their checked-in golden copy tests/<golden>, byte for byte; a
 // difference names the first line that differs. VANTREL_UPDATE_GOLDEN=1 rewrites the copy instead.

@@ -44,10 +44,13 @@ inline constexpr int kFileOtherCopy = 0x10009;
 inline constexpr int kOpenedReadOnly = 0x1000A;
 // The codes below keep their lower byte free of SQLite's codes, which callers read there.
 // The file was replaced while a save wrote into it, and the file now in place holds a page of that
-// save (the save is refused, or was told as refused): it is damaged. A file that holds a page of such
+// save (the save is refused, or was told as refused): it is damaged, or not known to be sound. A file that holds a page of such
 // a save (RefusedSave) is refused with it too, for reads and writes, until the copy is put in place
 // again or the file repaired. The detail is the file's path.
 inline constexpr int kFileHoldsRefusedSave = 0x10100;
+// The same, where the file in place reads without error all the same (SQLite's integrity check finds
+// nothing): it holds a trace of the refused save, and is no longer the copy put there.
+inline constexpr int kFileHoldsTraceOfRefusedSave = 0x10300;
 // A page of a save was held back before the save's mark stood in the file (WriteWatch): the save
 // failed with nothing written, the file and the disk are sound, and the command may be run again.
 inline constexpr int kWriteHeldBack = 0x10200;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -147,6 +148,58 @@ FileIdentity identityUnderPath(const QString& path, int busyTimeout, std::option
     throw DbError(QStringLiteral("unable to read the database header"), SQLITE_CANTOPEN);
 }
 
+// The refusal that tells what a note beside the file says of it; 0 when the file holds no page of a
+// refused save.
+int refusalOfNote(std::optional<RefusedSaveVerdict> held)
+{
+    if (!held)
+        return 0;
+    return *held == RefusedSaveVerdict::Sound ? kFileHoldsTraceOfRefusedSave : kFileHoldsRefusedSave;
+}
+
+// How long the check of a file that holds pages of a refused save may take: a festival's file of a
+// few hundred megabytes is checked within it.
+constexpr qint64 kCheckMs = 20000;
+
+// What SQLite's integrity check (which counts every index's entries against its table) finds the
+// file under a path to be, on a handle of its own that changes nothing in it; not known when it gives
+// no answer within kCheckMs.
+RefusedSaveVerdict checkFileInPlace(const QString& path)
+{
+    sqlite3* check = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &check, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   watchedVfsName());
+    struct Close {
+        sqlite3* handle;
+        ~Close() { sqlite3_close_v2(handle); }
+    } close{check};
+    if (rc != SQLITE_OK)
+        return RefusedSaveVerdict::Unknown;
+    sqlite3_extended_result_codes(check, 1);
+    // The indexes are ordered by the program's collations.
+    registerFunctions(check);
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_progress_handler(
+        check, 1000, [](void* c) { return static_cast<QElapsedTimer*>(c)->hasExpired(kCheckMs) ? 1 : 0; }, &clock);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(check, "PRAGMA integrity_check(1)", -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        // A file whose schema does not read is damaged; one that is busy or gave no answer is not known.
+        return definiteFailure(sqlite3_extended_errcode(check)) ? RefusedSaveVerdict::Damaged : RefusedSaveVerdict::Unknown;
+    }
+    const int stepped = sqlite3_step(statement);
+    RefusedSaveVerdict verdict = RefusedSaveVerdict::Unknown;
+    if (stepped == SQLITE_ROW)
+        verdict = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok"
+                      ? RefusedSaveVerdict::Sound
+                      : RefusedSaveVerdict::Damaged;
+    else if (definiteFailure(stepped))
+        verdict = RefusedSaveVerdict::Damaged;
+    sqlite3_finalize(statement);
+    return verdict;
+}
+
 } // namespace
 
 bool FileWatch::fileReplacedOnDisk() const
@@ -275,8 +328,8 @@ void FileWatch::lookBeforeRead()
         return;
     m_lookedHeader.reset();
     // Before anything is read of it: such a file may read well where its damage is not.
-    if (holdsRefusedSave(m_conn.m_path, mainFile()))
-        throwFileProblem(kFileHoldsRefusedSave);
+    if (const int held = refusalOfNote(heldRefusedSave(m_conn.m_path, mainFile())))
+        throwFileProblem(held);
     FileIdentity now;
     try {
         now = lookAtOpenFile(0);
@@ -383,10 +436,18 @@ std::vector<PageWritten> FileWatch::takePagesChanged()
 
 void FileWatch::refuseHeldRefusedSave()
 {
-    if (!holdsRefusedSave(m_conn.m_path, mainFile()))
+    const int held = refusalOfNote(heldRefusedSave(m_conn.m_path, mainFile()));
+    if (held == 0)
         return;
     m_conn.rollBackQuietly();
-    throwFileProblem(kFileHoldsRefusedSave);
+    throwFileProblem(held);
+}
+
+int FileWatch::judgeHeldPages(const std::vector<PageWritten>& held)
+{
+    const RefusedSaveVerdict verdict = checkFileInPlace(m_conn.m_path);
+    noteRefusedSave(m_conn.m_path, mainFile(), held, verdict);
+    return refusalOfNote(verdict);
 }
 
 void FileWatch::armWatch()
@@ -663,8 +724,9 @@ void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages)
     }
     // Pages of this transaction that went into the file put in place (a copy written over it in
     // place) make it damaged, whatever else it is; a file renamed into place holds none of them.
-    if (!otherFile && !noteHeldPages(pages, mainFile()).empty())
-        refusal = kFileHoldsRefusedSave;
+    if (!otherFile)
+        if (const std::vector<PageWritten> held = noteHeldPages(pages, mainFile()); !held.empty())
+            refusal = judgeHeldPages(held);
     // Reads do not look at a refused file again; a file that is this database is followed later.
     if (otherFile && refusal != kFileReplaced) {
         m_refusedFile = FileId{device, inode};
@@ -728,11 +790,12 @@ void FileWatch::opened(std::optional<FileId> id)
     }
 }
 
-bool FileWatch::openedFileHoldsRefusedSave(const QString& path, sqlite3* handle)
+int FileWatch::refusedSaveHeldAtOpening(const QString& path, sqlite3* handle)
 {
     sqlite3_file* opened = nullptr;
-    return sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) == SQLITE_OK && opened
-           && opened->pMethods && holdsRefusedSave(path, opened);
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) != SQLITE_OK || !opened || !opened->pMethods)
+        return 0;
+    return refusalOfNote(heldRefusedSave(path, opened));
 }
 
 void FileWatch::closing() noexcept

@@ -87,7 +87,9 @@ struct FileStamp {
 // - a refusal once pages of the transaction went out looks whether the file in place (a copy
 //   written over it) holds one of them, as written, where it differs from what the file held there
 //   before the transaction (pagesChanged): a copy that landed between the look at the file and a page
-//   takes that page. Then the refusal says the file is damaged (kFileHoldsRefusedSave), and a note
+//   takes that page. Then the refusal says the file is damaged (kFileHoldsRefusedSave), or, where
+//   SQLite's integrity check finds nothing in it, that it holds a trace of the save
+//   (kFileHoldsTraceOfRefusedSave), and a note
 //   beside it names the pages (RefusedSave), written before the refused save lets go of its lock
 //   (before its rollback, or, once COMMIT has run through, before COMMIT lets go of its journal), so
 //   that a station killed in the middle of the refusal leaves it too: every connection refuses to
@@ -113,8 +115,8 @@ public:
     // a file that gives no answer now is seen at its first write.
     void opened(std::optional<FileId> id);
     // Whether a handle just opened on `path` to be written lies on a file that holds a page of a
-    // refused save: such a file is not opened for work.
-    static bool openedFileHoldsRefusedSave(const QString& path, sqlite3* handle);
+    // refused save (such a file is not opened for work): the refusal that tells it, 0 when none.
+    static int refusedSaveHeldAtOpening(const QString& path, sqlite3* handle);
     // The connection closes: nothing may hold its handle.
     void closing() noexcept;
 
@@ -240,6 +242,10 @@ private:
     // Throws the refusal when the file the connection has open holds a page of a refused save
     // (RefusedSave), after rolling back the transaction open.
     void refuseHeldRefusedSave();
+    // The pages a refused save left in the file in place, `held` and noted beside it: the file is
+    // checked (damaged, or a trace of the save only), the verdict noted too, and the refusal that
+    // tells it returned.
+    int judgeHeldPages(const std::vector<PageWritten>& held);
     // Arms the watch with the header the file has now, for the write transaction just judged, and
     // draws the transaction's mark.
     void armWatch();

@@ -333,7 +333,7 @@ private:
 
 bool isDamage(const DbError& e)
 {
-    return isDamageCode(e.code()) || e.code() == kFileHoldsRefusedSave;
+    return isDamageCode(e.code()) || e.code() == kFileHoldsRefusedSave || e.code() == kFileHoldsTraceOfRefusedSave;
 }
 
 namespace {

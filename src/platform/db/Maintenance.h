@@ -10,7 +10,7 @@
 namespace db {
 
 // True for the errors of a damaged file (SQLITE_CORRUPT, SQLITE_NOTADB, a file that holds a page of a
-// refused save).
+// refused save or its trace).
 bool isDamage(const DbError& e);
 
 // The problems SQLite's integrity check finds; empty for a sound file.

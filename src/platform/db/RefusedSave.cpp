@@ -31,14 +31,27 @@ std::int64_t databaseEnd(sqlite3_file* file)
     return stated == 0 ? fileSize : std::min<std::int64_t>(fileSize, stated);
 }
 
-std::vector<PageWritten> readNote(const QString& path)
-{
+// The words of the verdict in a note.
+const QByteArray kVerdictDamaged = QByteArrayLiteral("damaged");
+const QByteArray kVerdictSound = QByteArrayLiteral("sound");
+
+struct RefusedNote {
     std::vector<PageWritten> pages;
+    RefusedSaveVerdict verdict = RefusedSaveVerdict::Unknown;
+};
+
+RefusedNote readNote(const QString& path)
+{
+    RefusedNote read;
     QFile note(path);
     if (!note.open(QIODevice::ReadOnly) || note.readLine().trimmed() != kNoteTitle)
-        return pages;
+        return read;
     while (!note.atEnd()) {
         const QList<QByteArray> fields = note.readLine().trimmed().split(' ');
+        if (fields.size() == 1 && (fields[0] == kVerdictDamaged || fields[0] == kVerdictSound)) {
+            read.verdict = fields[0] == kVerdictSound ? RefusedSaveVerdict::Sound : RefusedSaveVerdict::Damaged;
+            continue;
+        }
         bool offsetRead = false, sizeRead = false, hashRead = false;
         PageWritten page;
         if (fields.size() == 3) {
@@ -47,9 +60,9 @@ std::vector<PageWritten> readNote(const QString& path)
             page.hash = fields[2].toULongLong(&hashRead, 16);
         }
         if (offsetRead && sizeRead && hashRead && page.offset >= 0 && page.size > 0)
-            pages.push_back(page);
+            read.pages.push_back(page);
     }
-    return pages;
+    return read;
 }
 
 bool sameBytes(const PageWritten& a, const PageWritten& b)
@@ -104,10 +117,14 @@ bool holdsAsWritten(sqlite3_file* file, const std::vector<PageWritten>& pages)
     return true;
 }
 
-void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std::vector<PageWritten>& found)
+void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std::vector<PageWritten>& found,
+                     RefusedSaveVerdict verdict)
 {
     const QString path = refusedSaveNotePath(databasePath);
-    std::vector<PageWritten> pages = pagesHeld(file, readNote(path));
+    const RefusedNote earlier = readNote(path);
+    std::vector<PageWritten> pages = pagesHeld(file, earlier.pages);
+    if (verdict == RefusedSaveVerdict::Unknown && !pages.empty())
+        verdict = earlier.verdict;
     for (const PageWritten& page : found)
         if (std::none_of(pages.begin(), pages.end(), [&](const PageWritten& p) { return sameBytes(p, page); }))
             pages.push_back(page);
@@ -116,21 +133,24 @@ void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std:
         return;
     QTextStream out(&note);
     out << kNoteTitle << '\n';
+    if (verdict != RefusedSaveVerdict::Unknown)
+        out << (verdict == RefusedSaveVerdict::Sound ? kVerdictSound : kVerdictDamaged) << '\n';
     for (const PageWritten& page : pages)
         out << page.offset << ' ' << page.size << ' ' << QString::number(page.hash, 16) << '\n';
     out.flush();
     note.commit();
 }
 
-bool holdsRefusedSave(const QString& databasePath, sqlite3_file* file)
+std::optional<RefusedSaveVerdict> heldRefusedSave(const QString& databasePath, sqlite3_file* file)
 {
     const QString path = refusedSaveNotePath(databasePath);
     if (::access(QFile::encodeName(path).constData(), F_OK) != 0)
-        return false;
-    if (!pagesHeld(file, readNote(path)).empty())
-        return true;
+        return std::nullopt;
+    const RefusedNote note = readNote(path);
+    if (!pagesHeld(file, note.pages).empty())
+        return note.verdict;
     QFile::remove(path);
-    return false;
+    return std::nullopt;
 }
 
 void dropRefusedSaveNote(const QString& databasePath)
