@@ -196,8 +196,9 @@ void frmImportCSV::Form_Load()
         // Centred over the main window by the window itself when it is shown, at its final size.
         comImportFileName = ui::Ui().openFile(QStringLiteral("Import"), LastPathOrAblage(),
                                               QStringLiteral("Fichier d'Import tireur fichier CSV (*.csv)"));
-    } catch (const db::DbError&) {
-        ui::tellTitled(QStringLiteral("Le fichier d'Import ne peut pas être traité!"));
+    } catch (const db::DbError& e) {
+        // The database failed, not the import file (none is chosen yet): told as every window tells it.
+        ui::tellTitled(e.message());
         cmdImport->setEnabled(false);
     }
 }

@@ -13,6 +13,7 @@
 #include "records/ShooterState.h"
 #include "records/clsGewehr.h"
 #include "services/AgeRecount.h"
+#include "support/RowHook.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
@@ -525,6 +526,33 @@ TEST_F(FederationCsvTest, ABusyDatabaseIsNotCalledAnUnreadableFile)
     EXPECT_FALSE(text.contains(exchange::kFederationReadFailed));
     held.rollback();
     EXPECT_EQ(dump(), before);
+}
+
+// A save refused because a copy was put over the database while it wrote left a page in the file
+// in place, which the note beside it names: opening the import says what every window says of such
+// a database, and blames no import file; nothing is imported.
+TEST_F(FederationCsvTest, ADatabaseThatHoldsAPageOfARefusedSaveIsNotCalledAnUnreadableFile)
+{
+    const QString backup = QDir(folder).filePath(QStringLiteral("Sicherung.mdb"));
+    ASSERT_TRUE(QFile::copy(path, backup));
+    QString refusal;
+    {
+        testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOver(backup, path); }, true, 1,
+                                         db::PageMoment::AfterLook);
+        try {
+            db::Transaction t(*gConnection);
+            gConnection->execute(QStringLiteral("INSERT INTO sektion (description) VALUES ('Refusée')"));
+            t.commit();
+            ADD_FAILURE() << "told saved";
+        } catch (const db::DbError& e) {
+            refusal = e.message();
+        }
+    }
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-refused"))) << refusal.toStdString();
+    ui.answer(ui::Answer::OK);
+    mnuDatImportCSV_Click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{refusal});
+    EXPECT_EQ(rows("SELECT count(*) FROM schuetzen NOT INDEXED"), QStringList{"0"});
 }
 
 TEST_F(FederationCsvTest, AUtf8FileIsRefusedTheSameFileInWindows1252ImportsMenAsMen)
