@@ -1820,28 +1820,37 @@ TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
     }
 }
 
-// A station killed right after the refused save let go of its journal (COMMIT has run through, or
-// the save refused before its COMMIT was rolled back) has noted the pages of it that the copy in place
-// holds: the next station to open the file is refused, though the quick check of an opening would
-// not find its damage, and the copy put back opens.
-TEST(WriteMarks, AStationKilledOnceItsRefusedSaveLetGoOfTheJournalHasLeftItsNote)
+// A station killed in the middle of a refused save has noted the pages of it that the copy in place
+// holds, from the look that found the copy on: right after the refused save let go of its journal
+// (COMMIT has run through, or the save refused before its COMMIT was rolled back), or, for a copy of
+// another state than the one judged (a laptop's, whose journal the next station drops as another
+// file's), while its COMMIT still writes. The next station to open the file is refused, though the
+// quick check of an opening would not find its damage, and the copy put back opens.
+TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
 {
+    enum class Copy { Judged, Laptop };
     const struct {
         const char* what;
+        Copy copy;
         int rows; // 5: a save whose COMMIT writes every page; 2,000: one that spills pages before it
         bool atCommitOnly;
         int afterPages;
-        const char* last; // the statement that ends the save
+        const char* last; // the statement at whose end the station is killed; none: at a later page
     } deaths[] = {
-        {"a copy landed in COMMIT, killed once COMMIT has run through", 5, true, 1, "COMMIT"},
-        {"a copy landed before COMMIT, killed once the save is rolled back", 2000, false, 8, "ROLLBACK"},
+        {"the state judged landed in COMMIT, killed once COMMIT has run through", Copy::Judged, 5, true, 1, "COMMIT"},
+        {"the state judged landed before COMMIT, killed once the save is rolled back", Copy::Judged, 2000, false, 8,
+         "ROLLBACK"},
+        {"a laptop's copy landed in COMMIT, killed at the page after the one whose look found it", Copy::Laptop, 5, true,
+         1, nullptr},
     };
     for (const auto& d : deaths) {
         SCOPED_TRACE(d.what);
         const QString path = makeDatabase(50);
         const QString note = path + QStringLiteral("-refused");
-        // The file as the save judges it, taken just before it.
-        const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+        const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+        ASSERT_TRUE(QFile::copy(path, split));
+        // The file put in place, made just before the save.
+        const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -1849,11 +1858,21 @@ TEST(WriteMarks, AStationKilledOnceItsRefusedSaveLetGoOfTheJournalHasLeftItsNote
                 const std::shared_ptr<Connection> killed = Connection::open(path);
                 writeRow(*killed, QStringLiteral("Vorher"));
                 killed->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
-                if (!QFile::copy(path, judged))
+                if (!QFile::copy(d.copy == Copy::Laptop ? copyWrittenAsOften(path, split) : path, copy))
                     ::_exit(4);
-                testenv::OnFirstPageWritten hook(killed, [&] { testenv::copyOver(judged, path); }, d.atCommitOnly,
-                                                 d.afterPages, db::PageMoment::AfterLook);
-                testenv::AfterStatement dies(killed, QString::fromLatin1(d.last), [] { ::_exit(0); });
+                const auto die = [] { ::_exit(0); };
+                testenv::OnFirstPageWritten hook(
+                    killed,
+                    [&] {
+                        testenv::copyOver(copy, path);
+                        // The next page's look finds the copy; the station dies at the page after it.
+                        if (!d.last)
+                            killed->beforeNextPageWrite([&] { killed->beforeNextPageWrite(die, true); }, true);
+                    },
+                    d.atCommitOnly, d.afterPages, db::PageMoment::AfterLook);
+                std::optional<testenv::AfterStatement> dies;
+                if (d.last)
+                    dies.emplace(killed, QString::fromLatin1(d.last), die);
                 db::Transaction t(*killed);
                 for (int row = 1; row <= d.rows; ++row)
                     killed->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
@@ -1867,8 +1886,7 @@ TEST(WriteMarks, AStationKilledOnceItsRefusedSaveLetGoOfTheJournalHasLeftItsNote
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
-        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
-        EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged)) << "a page of the save in the copy";
+        EXPECT_FALSE(testenv::holdsCopyAsItWas(path, copy)) << "a page of the save in the copy";
         EXPECT_TRUE(QFileInfo::exists(note));
         try {
             Connection::open(path);
@@ -1876,7 +1894,7 @@ TEST(WriteMarks, AStationKilledOnceItsRefusedSaveLetGoOfTheJournalHasLeftItsNote
         } catch (const db::DbError& e) {
             EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
         }
-        testenv::copyOver(judged, path);
+        testenv::copyOver(copy, path);
         writeRow(*Connection::open(path), QStringLiteral("Danach"));
         EXPECT_FALSE(QFileInfo::exists(note));
         expectSoundFileInPlace(path);

@@ -474,8 +474,8 @@ void FileWatch::armWatch()
     w->beforeWriteAtCommitOnly = m_beforePageWriteAtCommitOnly;
     w->beforeWriteAfterPages = m_beforePageWriteAfterPages;
     w->beforeWriteAt = m_beforePageWriteAt;
-    w->beforeJournalGone = &FileWatch::journalGone;
-    w->journalOwner = this;
+    w->noteRefusal = &FileWatch::noteRefusal;
+    w->refusalOwner = this;
     if (mark == 0)
         return;
     // The watch refuses any page before the mark stands in the page 1 SQLite holds; SQLite must not
@@ -640,9 +640,10 @@ std::vector<PageWritten> FileWatch::noteHeldPages(const std::vector<PageWritten>
     return held;
 }
 
-void FileWatch::journalGone(void* self, WriteWatch& w, sqlite3_file* database)
+void FileWatch::noteRefusal(void* self, WriteWatch& w, sqlite3_file* database)
 {
-    // Inside SQLite's COMMIT or rollback: nothing here calls SQLite on the connection.
+    // Inside SQLite's write of a page, its COMMIT or its rollback: nothing here calls SQLite on the
+    // connection.
     const FileWatch& watch = *static_cast<const FileWatch*>(self);
     try {
         if (!watch.holdsWhatItWrote(w, database))

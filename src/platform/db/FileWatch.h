@@ -230,9 +230,10 @@ private:
     // Of `pages` (those a refused save changed), those the file under the path holds, noted beside it
     // (RefusedSave) when there are any; none in a file renamed into place.
     std::vector<PageWritten> noteHeldPages(const std::vector<PageWritten>& pages, sqlite3_file* file) const;
-    // The journal of the watched transaction is about to go (WriteWatch::beforeJournalGone): a save
-    // that is refused notes the pages the file in place holds of it before it lets go of its lock.
-    static void journalGone(void* self, WriteWatch& w, sqlite3_file* database);
+    // The watched transaction found its file disturbed, or its journal is about to go
+    // (WriteWatch::noteRefusal): a save that is refused notes the pages the file in place holds of it,
+    // as soon as it knows and before it lets go of its lock.
+    static void noteRefusal(void* self, WriteWatch& w, sqlite3_file* database);
     // Throws the refusal of the file now under the path, judged as the file a write begins on; when
     // it is the file the transaction wrote `pages` into (those it changed) and holds one of them, the
     // refusal says so (and notes them beside it).

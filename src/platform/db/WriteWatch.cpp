@@ -106,8 +106,8 @@ int watchClose(sqlite3_file* file)
     auto* watched = reinterpret_cast<WatchedFile*>(file);
     if (WatchedFile* database = watched->database) {
         WriteWatch& w = database->watch;
-        if (w.armed && w.beforeJournalGone && (w.disturbed || (w.committing && !w.rollingBack)))
-            w.beforeJournalGone(w.journalOwner, w, &database->base);
+        if (w.armed && w.noteRefusal && (w.disturbed || (w.committing && !w.rollingBack)))
+            w.noteRefusal(w.refusalOwner, w, &database->base);
     }
     sqlite3_file* real = watched->real;
     return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
@@ -167,6 +167,9 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
         sqlite3_int64 size = 0;
         if (!w.disturbed && real->pMethods->xFileSize(real, &size) == SQLITE_OK && size < w.leastSize)
             w.disturbed = true;
+        // What of the transaction the file holds by now is noted while the lock is held.
+        if (w.disturbed && !w.rollingBack && w.noteRefusal)
+            w.noteRefusal(w.refusalOwner, w, file);
     }
     // The file is another writer's now: the page would land among its pages.
     if (w.disturbed)

@@ -113,13 +113,13 @@ struct WriteWatch {
     bool beforeWriteAtCommitOnly = true;
     int beforeWriteAfterPages = 0;
     PageMoment beforeWriteAt = PageMoment::BeforeLook;
-    // Runs right before the transaction's journal is closed (and then deleted) once the transaction
-    // found its file disturbed, or its COMMIT ran through: from then on the file alone holds what the
-    // save did to it, and the transaction still holds its lock. Given the database file as SQLite has
-    // it open. Set by the connection's watch over its file, which notes there the pages of a refused
-    // save that the file in place holds.
-    void (*beforeJournalGone)(void* owner, WriteWatch& watch, sqlite3_file* database) = nullptr;
-    void* journalOwner = nullptr;
+    // Runs as soon as a look finds the file disturbed, and right before the transaction's journal is
+    // closed (and then deleted) once it found it so or its COMMIT ran through: from then on the file
+    // alone holds what the save did to it, and the transaction still holds its lock. Given the
+    // database file as SQLite has it open. Set by the connection's watch over its file, which notes
+    // there the pages of a refused save that the file in place holds.
+    void (*noteRefusal)(void* owner, WriteWatch& watch, sqlite3_file* database) = nullptr;
+    void* refusalOwner = nullptr;
 
     // The transaction has a mark that is not yet in the page 1 SQLite holds: no page may go into
     // the file.
