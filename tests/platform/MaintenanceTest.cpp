@@ -1906,10 +1906,10 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
 // not written yet. It is told as a file replaced while it ran, as the look before a write tells such
 // a copy, not as a damaged database that is to be repaired: the file in place is the copy, whole
 // once written, and the station reads and writes it then. A read outside a transaction, a statement
-// alone that deletes rows, and a delete in a transaction alike.
+// alone that deletes rows, a delete in a transaction, and the look of a write under its lock alike.
 TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
 {
-    enum class Hook { Step, Row };
+    enum class Hook { Step, Row, Lock };
     const struct {
         const char* what;
         Hook hook;
@@ -1925,6 +1925,9 @@ TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
              c.execute(QStringLiteral("DELETE FROM schuetzen WHERE aktiv = 0"));
              t.commit();
          }},
+        // The copy lands while the write waits for its lock, and the look under the lock reads it.
+        {"a write that looks at the file under its lock", Hook::Lock,
+         [](Connection& c) { writeRow(c, QStringLiteral("Danach")); }},
     };
     constexpr qint64 kCopied = 16384;
     const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
@@ -1936,13 +1939,21 @@ TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
         ASSERT_TRUE(QFile::copy(path, backup));
         // A station that has read only what opening it reads.
         const std::shared_ptr<Connection> station = Connection::open(path);
-        const auto copy = [&] { testenv::copyOverPart(backup, path, 0, kCopied); };
+        // A copy that sets the file's size first (as some copy tools do) reads as whole by its size.
+        const auto copy = [&, sized = k.hook == Hook::Lock] {
+            testenv::copyOverPart(backup, path, 0, kCopied);
+            if (sized)
+                QFile::resize(path, QFileInfo(backup).size());
+        };
         std::unique_ptr<testenv::MidStatement> step;
         std::unique_ptr<testenv::OnFirstRowWritten> row;
+        std::unique_ptr<testenv::BeforeStatement> lock;
         if (k.hook == Hook::Step)
             step = std::make_unique<testenv::MidStatement>(station, 2000, copy);
-        else
+        else if (k.hook == Hook::Row)
             row = std::make_unique<testenv::OnFirstRowWritten>(station, QStringLiteral("schuetzen"), copy);
+        else
+            lock = std::make_unique<testenv::BeforeStatement>(station, QStringLiteral("BEGIN IMMEDIATE"), copy);
         try {
             k.run(*station);
             ADD_FAILURE() << "ran through";
@@ -1951,9 +1962,10 @@ TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
             EXPECT_EQ(e.message(), db::DbError::sentenceFor(db::kFileReplaced) + QStringLiteral("\r\n")
                                        + QDir::toNativeSeparators(path));
         }
-        ASSERT_TRUE(step ? step->fired() : row->fired());
+        ASSERT_TRUE(step ? step->fired() : row ? row->fired() : lock->fired());
         step.reset();
         row.reset();
+        lock.reset();
         // The copy goes on to its end: the file in place is the backup, and the station works on it.
         testenv::copyOverPart(backup, path, kCopied);
         EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(backup));

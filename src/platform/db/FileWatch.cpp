@@ -374,6 +374,12 @@ bool FileWatch::judgeUnderLock()
         m_conn.rollBackQuietly();
         if (const int problem = fileProblem())
             throwFileProblem(problem);
+        // Pages or a schema that did not read as the database's: a copy caught while it writes the
+        // file, when something else wrote it since the write looked at it before its lock. A file
+        // whose header is no database's is told as what it is.
+        const int primary = e.sqlitePrimary();
+        if ((primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) && copyCaughtReading())
+            throwFileProblem(kFileReplaced);
         throwFileProblem(definiteFailure(e.code()) ? refusalForFailure(e.code()) : e.code());
     };
     FileIdentity now;
@@ -688,11 +694,11 @@ void FileWatch::explainFailedRead()
     if (!judgesFile())
         return;
     if (m_judged) {
-        if (!stillJudgedFile() || writtenByAnother())
+        if (!stillJudgedFile() || copyCaughtReading())
             refuseJudgedTransaction();
         return;
     }
-    if (writtenByAnother())
+    if (copyCaughtReading())
         refuseFileInPlace();
 }
 
@@ -814,15 +820,22 @@ void FileWatch::lookBeforeWrite()
     followFile(true);
     if (const int problem = fileProblem())
         throwFileProblem(problem);
+    if (!judgesFile())
+        return;
     // Before SQLite reads anything of it: such a file may be damaged where BEGIN looks.
-    if (judgesFile())
-        refuseHeldRefusedSave();
+    refuseHeldRefusedSave();
+    // The file as the write finds it before it waits for the lock (copyCaughtReading).
+    stampFile();
 }
 
 int FileWatch::causeOfFailedBegin(int code) const
 {
-    // A file whose pages do not hold together because a copy is still writing them.
-    return judgesFile() && definiteFailure(code) && fileUnderWay(mainFile()) ? kFileReplaced : 0;
+    return judgesFile() && definiteFailure(code) && copyCaughtReading() ? kFileReplaced : 0;
+}
+
+bool FileWatch::copyCaughtReading() const
+{
+    return fileUnderWay(mainFile()) || writtenByAnother();
 }
 
 FileWatch::Commit FileWatch::beforeCommit()

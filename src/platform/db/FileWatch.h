@@ -219,6 +219,9 @@ private:
     // Whether something else than the connection wrote the file under the path since its stamp was
     // taken: the same file, changed. Not known once the connection wrote pages into it itself.
     bool writtenByAnother() const;
+    // Whether a read that found pages that do not hold together caught a copy while it writes the
+    // file: the file is under way (fileUnderWay), or something else wrote it since its stamp.
+    bool copyCaughtReading() const;
     // Right after the judged transaction's COMMIT, under a read lock: throws the refusal when the
     // file under the path is not the file written (holdsWhatItWrote).
     void confirmCommittedFile();
