@@ -372,6 +372,29 @@ TEST(Compaction, AReadDoesNotWaitForALockAndAWriteThatWaitsItOutGoesIntoTheCompa
 
 // A station killed in the middle of a write on the compacted file leaves its journal and a half-written
 // file: the look at the file rolls it back, as any reader does, and the suspended connection follows.
+namespace {
+
+// Runs `station` in a child process, as a station that is killed: the child ends with 0 where it is
+// killed (its hook calls _exit(0)), 3 where it runs through, 2 on an error. Gives that code, or -1.
+int exitOfKilledStation(const std::function<void()>& station)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            station();
+            ::_exit(3); // never killed
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
 TEST(Compaction, AStationKilledInTheMiddleOfAWriteOnTheCompactedFileIsRolledBackAndFollowed)
 {
     const QString path = makeDatabase(50);
@@ -379,23 +402,15 @@ TEST(Compaction, AStationKilledInTheMiddleOfAWriteOnTheCompactedFileIsRolledBack
     writeRow(suspended, QStringLiteral("Vorher"));
     db::compactDatabase(path, {compactionTemp(path), {}, {}});
     const QByteArray compacted = testenv::fileHash(path);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        try {
-            // A small cache writes the changed pages into the file before the commit.
-            Connection killed(path);
-            killed.executeScript(QStringLiteral("PRAGMA cache_size = 10; BEGIN IMMEDIATE;"));
-            for (int i = 0; i < 2000; ++i)
-                killed.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"), {QString(200, QLatin1Char('k'))});
-            ::_exit(0); // no commit, no rollback, the connection left open: as kill -9 leaves it
-        } catch (...) {
-            ::_exit(2);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto station = [&] {
+        // A small cache writes the changed pages into the file before the commit.
+        Connection killed(path);
+        killed.executeScript(QStringLiteral("PRAGMA cache_size = 10; BEGIN IMMEDIATE;"));
+        for (int i = 0; i < 2000; ++i)
+            killed.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"), {QString(200, QLatin1Char('k'))});
+        ::_exit(0); // no commit, no rollback, the connection left open: as kill -9 leaves it
+    };
+    ASSERT_EQ(exitOfKilledStation(station), 0);
     ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
     ASSERT_NE(testenv::fileHash(path), compacted) << "the killed station wrote into the file";
 
@@ -1520,28 +1535,19 @@ TEST(WriteMarks, AJournalIsPlayedBackOnlyIntoTheFileItWasWrittenFor)
             writeRow(*Connection::open(path), QStringLiteral("Vorher"));
             const QByteArray before = testenv::fileHash(path);
             const QString from = i.make ? i.make(path, backup) : QString();
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                try {
-                    const std::shared_ptr<Connection> killed = Connection::open(path);
-                    // A small cache writes pages before COMMIT.
-                    killed->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
-                    testenv::OnFirstPageWritten hook(killed, [] { ::_exit(0); }, d.atCommitOnly, d.afterPages);
-                    db::Transaction t(*killed);
-                    const int rows = d.atCommitOnly ? 5 : 2000;
-                    for (int row = 1; row <= rows; ++row)
-                        killed->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
-                                        {QStringLiteral("Verloren %1 ").arg(row) + QString(60, QLatin1Char('k'))});
-                    t.commit();
-                    ::_exit(3); // never killed
-                } catch (...) {
-                    ::_exit(2);
-                }
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+            const auto station = [&] {
+                const std::shared_ptr<Connection> killed = Connection::open(path);
+                // A small cache writes pages before COMMIT.
+                killed->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+                testenv::OnFirstPageWritten hook(killed, [] { ::_exit(0); }, d.atCommitOnly, d.afterPages);
+                db::Transaction t(*killed);
+                const int rows = d.atCommitOnly ? 5 : 2000;
+                for (int row = 1; row <= rows; ++row)
+                    killed->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
+                                    {QStringLiteral("Verloren %1 ").arg(row) + QString(60, QLatin1Char('k'))});
+                t.commit();
+            };
+            ASSERT_EQ(exitOfKilledStation(station), 0);
             ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
             if (i.make)
                 putInPlace(i, from, path);
@@ -1851,41 +1857,32 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
         ASSERT_TRUE(QFile::copy(path, split));
         // The file put in place, made just before the save.
         const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                const std::shared_ptr<Connection> killed = Connection::open(path);
-                writeRow(*killed, QStringLiteral("Vorher"));
-                killed->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
-                if (!QFile::copy(d.copy == Copy::Laptop ? copyWrittenAsOften(path, split) : path, copy))
-                    ::_exit(4);
-                const auto die = [] { ::_exit(0); };
-                testenv::OnFirstPageWritten hook(
-                    killed,
-                    [&] {
-                        testenv::copyOver(copy, path);
-                        // The next page's look finds the copy; the station dies at the page after it.
-                        if (!d.last)
-                            killed->beforeNextPageWrite([&] { killed->beforeNextPageWrite(die, true); }, true);
-                    },
-                    d.atCommitOnly, d.afterPages, db::PageMoment::AfterLook);
-                std::optional<testenv::AfterStatement> dies;
-                if (d.last)
-                    dies.emplace(killed, QString::fromLatin1(d.last), die);
-                db::Transaction t(*killed);
-                for (int row = 1; row <= d.rows; ++row)
-                    killed->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
-                                    {QStringLiteral("Import %1 ").arg(row) + QString(60, QLatin1Char('z'))});
-                t.commit();
-                ::_exit(3); // never killed
-            } catch (...) {
-                ::_exit(2);
-            }
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+        const auto station = [&] {
+            const std::shared_ptr<Connection> killed = Connection::open(path);
+            writeRow(*killed, QStringLiteral("Vorher"));
+            killed->executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+            if (!QFile::copy(d.copy == Copy::Laptop ? copyWrittenAsOften(path, split) : path, copy))
+                ::_exit(4);
+            const auto die = [] { ::_exit(0); };
+            testenv::OnFirstPageWritten hook(
+                killed,
+                [&] {
+                    testenv::copyOver(copy, path);
+                    // The next page's look finds the copy; the station dies at the page after it.
+                    if (!d.last)
+                        killed->beforeNextPageWrite([&] { killed->beforeNextPageWrite(die, true); }, true);
+                },
+                d.atCommitOnly, d.afterPages, db::PageMoment::AfterLook);
+            std::optional<testenv::AfterStatement> dies;
+            if (d.last)
+                dies.emplace(killed, QString::fromLatin1(d.last), die);
+            db::Transaction t(*killed);
+            for (int row = 1; row <= d.rows; ++row)
+                killed->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
+                                {QStringLiteral("Import %1 ").arg(row) + QString(60, QLatin1Char('z'))});
+            t.commit();
+        };
+        ASSERT_EQ(exitOfKilledStation(station), 0);
         EXPECT_FALSE(testenv::holdsCopyAsItWas(path, copy)) << "a page of the save in the copy";
         EXPECT_TRUE(QFileInfo::exists(note));
         try {
