@@ -1760,6 +1760,59 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
     EXPECT_GT(landed[true], 0);
 }
 
+// An older backup put in place while a save writes pages back as the file held them: such a page,
+// landed in the backup, is no page of the backup. Where the file in place no longer holds together,
+// the refusal says that it holds part of the save and notes it, and the backup put back opens; where
+// the file in place is the backup byte for byte, it is an older copy, and nothing is noted.
+TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsATraceOfTheRefusedSave)
+{
+    // Landings that left the backup sound, and that left it damaged.
+    std::map<bool, int> landed;
+    bool hookFired = true;
+    for (int page = 1; hookFired; ++page) {
+        SCOPED_TRACE("between the look and the COMMIT's page " + std::to_string(page + 1));
+        ASSERT_LE(page, 40) << "the hook never stops firing";
+        const QString path = makeDatabase(300);
+        const QString note = path + QStringLiteral("-refused");
+        const QString older = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+        ASSERT_TRUE(QFile::copy(path, older));
+        const std::shared_ptr<Connection> station = Connection::open(path);
+        // Since the backup, the index pages the save writes back as they are were rewritten otherwise.
+        {
+            db::Transaction t(*station);
+            station->execute(QStringLiteral("UPDATE schuetzen SET namen = namen WHERE UserID % 5 = 0"));
+            t.commit();
+        }
+        testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(older, path); }, true, page,
+                                         db::PageMoment::AfterLook);
+        try {
+            db::Transaction t(*station);
+            station->execute(QStringLiteral("UPDATE schuetzen SET namen = namen, aktiv = aktiv WHERE UserID % 5 = 0"));
+            station->execute(QStringLiteral("UPDATE schuetzen SET aktiv = 1 - aktiv WHERE UserID = 150"));
+            t.commit();
+            hookFired = hook.fired();
+            EXPECT_FALSE(hookFired) << "told saved";
+            continue;
+        } catch (const db::DbError& e) {
+            ASSERT_TRUE(hook.fired()) << e.message().toStdString();
+            if (testenv::holdsCopyAsItWas(path, older)) {
+                EXPECT_EQ(e.code(), db::kFileOlderCopy) << e.message().toStdString();
+                EXPECT_FALSE(QFileInfo::exists(note));
+            }
+            const bool damaged = !damagedInPlace(path).isEmpty();
+            ++landed[damaged];
+            if (!damaged)
+                continue;
+            EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(note));
+            testenv::copyOver(older, path);
+            Connection::open(path);
+            EXPECT_FALSE(QFileInfo::exists(note));
+        }
+    }
+    EXPECT_GT(landed[true], 0);
+}
+
 // Station B saves while station A holds the write lock for a save of its own, and a copy of the state
 // both saw lands in A's COMMIT, after the look at one of its pages: A is refused, told that the file in
 // place holds part of its save, and notes it before it lets go of the lock. B, which asked for the lock

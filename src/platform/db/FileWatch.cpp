@@ -600,11 +600,13 @@ void FileWatch::refuseJudgedTransaction()
     // The file is judged as the file a write begins on is, once this transaction's journal is
     // gone: the file now under the path would take the journal for its own and play it back. (In
     // a file the watch found disturbed, the rollback writes nothing either.)
+    const WriteWatch* w = watch();
+    const std::vector<PageWritten> unsure = w && w->armed ? pagesUnsure(*w, mainFile()) : std::vector<PageWritten>();
     const std::vector<PageWritten> pages = takePagesChanged();
     // Noted before the rollback lets go of the lock: a save that waited for it finds the note.
     noteHeldPages(pages, mainFile());
     m_conn.rollBackQuietly();
-    refuseFileInPlace(pages);
+    refuseFileInPlace(pages, unsure);
 }
 
 bool FileWatch::holdsWhatItWrote(const WriteWatch& w, sqlite3_file* file) const
@@ -666,7 +668,7 @@ void FileWatch::confirmCommittedFile()
         return;
     // SQLite keeps its pages while the change counter in the file is the one it wrote: they are not
     // the file's (refuseFileInPlace drops them).
-    refuseFileInPlace(pagesChanged(*w));
+    refuseFileInPlace(pagesChanged(*w), pagesUnsure(*w, mainFile()));
 }
 
 void FileWatch::beganDeferred()
@@ -702,7 +704,7 @@ void FileWatch::explainFailedRead()
         refuseFileInPlace();
 }
 
-void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages)
+void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages, const std::vector<PageWritten>& unsure)
 {
     // What the connection's cache holds of the file is not the file's: pages read while a copy wrote
     // it, or written into a file no longer under the path.
@@ -731,9 +733,17 @@ void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages)
     }
     // Pages of this transaction that went into the file put in place (a copy written over it in
     // place) make it damaged, whatever else it is; a file renamed into place holds none of them.
-    if (!otherFile)
-        if (const std::vector<PageWritten> held = noteHeldPages(pages, mainFile()); !held.empty())
+    if (!otherFile) {
+        if (const std::vector<PageWritten> held = noteHeldPages(pages, mainFile()); !held.empty()) {
             refusal = judgeHeldPages(held);
+        } else if (const std::vector<PageWritten> landed = pagesHeld(mainFile(), unsure);
+                   !landed.empty() && checkFileInPlace(m_conn.m_path) == RefusedSaveVerdict::Damaged) {
+            // A page written back as the state judged held it that landed in a copy of another
+            // state: it is none of the copy's where the copy no longer holds together.
+            noteRefusedSave(m_conn.m_path, mainFile(), landed, RefusedSaveVerdict::Damaged);
+            refusal = kFileHoldsRefusedSave;
+        }
+    }
     // Reads do not look at a refused file again; a file that is this database is followed later.
     if (otherFile && refusal != kFileReplaced) {
         m_refusedFile = FileId{device, inode};

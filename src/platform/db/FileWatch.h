@@ -240,7 +240,10 @@ private:
     // Throws the refusal of the file now under the path, judged as the file a write begins on; when
     // it is the file the transaction wrote `pages` into (those it changed) and holds one of them, the
     // refusal says so (and notes them beside it).
-    [[noreturn]] void refuseFileInPlace(const std::vector<PageWritten>& pages = {});
+    // Pages `unsure` (pagesUnsure) count where the file in place holds one of them and is found
+    // damaged.
+    [[noreturn]] void refuseFileInPlace(const std::vector<PageWritten>& pages = {},
+                                        const std::vector<PageWritten>& unsure = {});
     // The pages the open judged transaction has changed (pagesChanged), taken from its watch.
     std::vector<PageWritten> takePagesChanged();
     // Throws the refusal when the file the connection has open holds a page of a refused save

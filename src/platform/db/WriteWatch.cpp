@@ -174,6 +174,7 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
     // The file is another writer's now: the page would land among its pages.
     if (w.disturbed)
         return SQLITE_OK;
+    w.writtenAtLook = w.written.size();
     runHook(w, PageMoment::AfterLook);
     // Nothing of the transaction is in the file before a header with its mark. The page 1 SQLite
     // holds carries the mark already, and the journal holds page 1 as judged: a rollback, or the
@@ -447,20 +448,42 @@ std::uint64_t pageHash(const void* data, int size)
     return h;
 }
 
-std::vector<PageWritten> pagesChanged(const WriteWatch& w)
+namespace {
+
+// The pages written from `first` on whose bytes differ from what the file held before the
+// transaction (`changed`), or are those it held (not changed).
+std::vector<PageWritten> pagesWrittenAs(const WriteWatch& w, bool changed, std::size_t first = 0)
 {
     // A page goes into the journal once, before its first change.
     std::unordered_map<std::int64_t, std::uint64_t> held;
     held.reserve(w.before.size());
     for (const PageWritten& page : w.before)
         held.emplace(page.offset, page.hash);
-    std::vector<PageWritten> changed;
-    for (const PageWritten& page : w.written) {
+    std::vector<PageWritten> pages;
+    for (std::size_t i = first; i < w.written.size(); ++i) {
+        const PageWritten& page = w.written[i];
         const auto was = held.find(page.offset);
-        if (was == held.end() || was->second != page.hash)
-            changed.push_back(page);
+        if ((was == held.end() || was->second != page.hash) == changed)
+            pages.push_back(page);
     }
-    return changed;
+    return pages;
+}
+
+} // namespace
+
+std::vector<PageWritten> pagesChanged(const WriteWatch& w)
+{
+    return pagesWrittenAs(w, true);
+}
+
+std::vector<PageWritten> pagesUnsure(const WriteWatch& w, sqlite3_file* inPlace)
+{
+    WriteWatch::Header header{};
+    if (!inPlace || !inPlace->pMethods
+        || inPlace->pMethods->xRead(inPlace, header.data(), int(header.size()), 0) != SQLITE_OK
+        || header == w.judged || header == w.expected)
+        return {};
+    return pagesWrittenAs(w, false, w.writtenAtLook);
 }
 
 const char* watchedVfsName()

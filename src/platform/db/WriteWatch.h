@@ -75,6 +75,8 @@ struct WriteWatch {
     bool armed = false;
     // The header the file must have: judged under the lock, then as this transaction last wrote it.
     Header expected{};
+    // The header as judged under the lock, before this transaction wrote anything.
+    Header judged{};
     // This transaction's mark; 0 for a file without id, which gets none.
     std::uint16_t mark = 0;
     // The transaction has opened its journal: it changes the file.
@@ -95,6 +97,9 @@ struct WriteWatch {
     int pagesWritten = 0;
     // Each page SQLite has written in this transaction (not those a rollback puts back).
     std::vector<PageWritten> written;
+    // How many of them were written when the file last looked as this transaction left it: a copy
+    // put over it after that look took none written before, and may hold those written since.
+    std::size_t writtenAtLook = 0;
     // What the file held before this transaction at each page SQLite took into the journal.
     std::vector<PageWritten> before;
     // The database's page size, as the header judged gives it; and the page number the journal was
@@ -130,6 +135,7 @@ struct WriteWatch {
         *this = WriteWatch();
         armed = true;
         expected = header;
+        judged = header;
         leastSize = size;
         mark = transactionMark;
         pageSize = header[16] == 0 && header[17] == 1 ? 65536 : (header[16] << 8) | header[17];
@@ -140,6 +146,12 @@ struct WriteWatch {
 // The pages the transaction has written whose bytes differ from what the file held there before it
 // (a page written twice counts once for each time); a page beyond the file as it was always does.
 std::vector<PageWritten> pagesChanged(const WriteWatch& w);
+// The pages pagesChanged leaves out that the file in place (read through `inPlace`) may still hold as
+// none of its own: written since the last look at the file, when the file is a copy of another state
+// than the one the transaction began on (its header is neither the one judged nor one the
+// transaction wrote). What that copy held there is not known: such a page is a trace of the save
+// only where the file is found damaged.
+std::vector<PageWritten> pagesUnsure(const WriteWatch& w, sqlite3_file* inPlace);
 
 // Where the mark lies in the header: the upper half of the user version (big-endian, bytes 60 and
 // 61); the lower half counts the compactions.
