@@ -3,6 +3,7 @@
 #include "app/Converters.h"
 #include "platform/db/Functions.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -49,10 +50,10 @@ std::map<qint64, Members> membersOfGroups(db::Connection& c)
 
 } // namespace
 
-std::map<Members, QString> teamNamesByMembers(db::Connection& c)
+std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c)
 {
     const std::map<qint64, Members> members = membersOfGroups(c);
-    std::map<Members, std::optional<QString>> names; // none: the set's groups bear several names
+    std::map<Members, std::vector<QString>> out;
     db::Statement st = c.prepare(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g"
                                                 " INNER JOIN feld f ON f.feldID = g.feldid WHERE f.uebungid IS NOT NULL"));
     while (st.step()) {
@@ -60,14 +61,33 @@ std::map<Members, QString> teamNamesByMembers(db::Connection& c)
         const QString read = db::nameText(NullToText(st.column(1)));
         if (m == members.end() || read.isEmpty())
             continue;
-        auto [at, added] = names.try_emplace(m->second, read);
-        if (!added && at->second && db::noCaseKey(*at->second) != db::noCaseKey(read))
-            at->second.reset();
+        std::vector<QString>& names = out[m->second];
+        const QString key = db::noCaseKey(read);
+        if (std::ranges::none_of(names, [&](const QString& n) { return db::noCaseKey(n) == key; }))
+            names.push_back(read);
     }
-    std::map<Members, QString> out;
-    for (auto& [set, name] : names)
-        if (name)
-            out.emplace(set, *name);
+    return out;
+}
+
+std::optional<QString> teamName(const std::map<Members, std::vector<QString>>& teams, const Members& members,
+                                const QString& read)
+{
+    const auto team = members.empty() ? teams.end() : teams.find(members);
+    if (team == teams.end())
+        return std::nullopt;
+    // The file's name, or a name given to tell a team of it apart: another name is another team.
+    static const QRegularExpression apart(QStringLiteral("^(.*) \\(\\d+\\)$"));
+    const QString key = db::noCaseKey(read);
+    std::optional<QString> out;
+    for (const QString& name : team->second) {
+        const QString nameKey = db::noCaseKey(name);
+        const QRegularExpressionMatch m = apart.match(nameKey);
+        if (nameKey != key && !(m.hasMatch() && m.captured(1) == key))
+            continue;
+        if (out)
+            return std::nullopt;
+        out = name;
+    }
     return out;
 }
 

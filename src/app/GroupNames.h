@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -34,10 +35,15 @@ private:
 // A group's members, as a set of shooters: what tells a team in one exercise from another.
 using Members = std::set<qint64>;
 
-// The teams of the database's exercises by their members: for each shooter set, the name (as read)
-// that every group of exactly those members bears, letter case aside. A set whose groups bear
-// several names tells none, and a group without members or without a name tells nothing.
-std::map<Members, QString> teamNamesByMembers(db::Connection& c);
+// The teams of the database's exercises by their members: for each shooter set, the names (as read,
+// one for each name letter case aside) that the groups of exactly those members bear. A group
+// without members or without a name tells nothing.
+std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c);
+
+// The name a team of these members bears among the names `read` and those told apart from it
+// ("read (2)" ...), letter case aside; none where they bear none or several of them.
+std::optional<QString> teamName(const std::map<Members, std::vector<QString>>& teams, const Members& members,
+                                const QString& read);
 
 // The groups of the database are not all stored as the user reads their names, or two groups of
 // one exercise read as one name. Read once, on every opening.

@@ -409,8 +409,8 @@ std::vector<std::optional<qint64>> findShooters(db::Connection& c, const PassLin
 // The names the file's groups take in the new exercise, by their line among the others, and what is
 // told of those named otherwise than the file names them. A name the file gives one group only is the
 // name of its team, as in every exercise. A name it gives several groups names none of them: each
-// takes the name its team (the same members) bears in the database's exercises, or a name of its
-// own, never that of another team; the first without a team keeps the file's name where no group
+// takes the name its team (the same members, under this name or one told apart from it) bears in the
+// database's exercises, or a name of its own, never that of another team; the first without a team keeps the file's name where no group
 // of the database bears it.
 std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
                                       const std::vector<std::optional<qint64>>& shooterIds, QString& told)
@@ -453,7 +453,7 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
     for (const FileGroup& g : groups)
         borne.push_back(g.read);
     groupnames::Apart apart(borne);
-    const std::map<groupnames::Members, QString> teams = groupnames::teamNamesByMembers(c);
+    const std::map<groupnames::Members, std::vector<QString>> teams = groupnames::teamNamesByMembers(c);
 
     // The file's line of another group of the name.
     auto otherLine = [&](size_t self) {
@@ -467,18 +467,18 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
         const FileGroup& g = groups[i];
         if (!repeated(g))
             continue;
-        const auto team = g.members.empty() ? teams.end() : teams.find(g.members);
-        if (team == teams.end() || !taken.insert(db::noCaseKey(team->second)).second) {
+        const std::optional<QString> team = groupnames::teamName(teams, g.members, g.read);
+        if (!team || !taken.insert(db::noCaseKey(*team)).second) {
             withoutTeam.push_back(i);
             continue;
         }
-        out[g.other] = team->second;
-        if (team->second != g.read)
+        out[g.other] = *team;
+        if (*team != g.read)
             told += QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne "
                                    "%3; il a été importé sous le nom « %4 », celui de son équipe (les mêmes tireurs) dans "
                                    "les autres programmes de tir.\r\n")
                         .arg(g.read, QString::number(lines.others[size_t(g.other)].line),
-                             QString::number(otherLine(i)), team->second);
+                             QString::number(otherLine(i)), *team);
     }
     for (size_t i : withoutTeam) {
         const FileGroup& g = groups[i];

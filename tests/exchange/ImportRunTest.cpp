@@ -1069,6 +1069,41 @@ TEST_F(ImportRunTest, TwoTeamsOfOneNameKeepTheirNamesOverTwoFilesInEitherOrder)
             << id;
 }
 
+// A team is found by its members only among the groups of the name the file gives it: the members
+// of a repeated "Bern Mutz" who shoot as "Ostermundigen" in another exercise do not take that name.
+TEST_F(ImportRunTest, ARepeatedNameTakesNoTeamOfAnotherNameByItsMembers)
+{
+    importShooters();
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO uebungen (uebungID, description) VALUES (900, 'Autre');"
+        "INSERT INTO feld (feldID, uebungid, Feldname) VALUES (900, 900, 'Champ');"
+        "INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (900, 900, 'Ostermundigen');"
+        "INSERT INTO gruppendefinition (gruppenid, userid) SELECT 900, UserID FROM schuetzen"
+        " WHERE lizenzNo IN ('111111', '222222');"));
+    const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
+    const int group = int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^29\\+"))).value(0))) + 1;
+    shell::writeLines(file("deux.qxp"), twoGroups(lines, QStringLiteral("Bern Mutz"), QStringLiteral("Bern  Mutz")),
+                      shell::Encoding::Windows1252);
+    auto f = load(file("deux.qxp"));
+    createProgramme(*f);
+    createAll(f->flexWertung, 4);
+    f->cmdImport_Click();
+    const qint64 id = f->lblUebungIDNew->text().toLongLong();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT r.gruppenname, group_concat(s.lizenzNo) FROM gruppen r"
+                                                         " JOIN feld f ON f.feldID = r.feldid JOIN gruppendefinition d"
+                                                         " ON d.gruppenid = r.gruppenid JOIN schuetzen s ON s.UserID = d.userid"
+                                                         " WHERE f.uebungid = %1 GROUP BY r.gruppenid ORDER BY r.gruppenname")
+                                              .arg(id)),
+              (QStringList{"Bern Mutz|111111,222222", "Bern Mutz (2)|444444"}));
+    EXPECT_EQ(f->txtError->toPlainText(),
+              QStringLiteral("Groupes: le groupe « Bern Mutz » de la ligne %1 du fichier porte le nom du groupe de la ligne "
+                             "%2; il a été importé sous le nom « Bern Mutz (2) » et garde ses tireurs.\n")
+                  .arg(group + 3)
+                  .arg(group));
+    f->cmdCancel_Click();
+}
+
 TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindowAndNamesTheProgrammeItCreatedWithoutLimits)
 {
     importShooters();
