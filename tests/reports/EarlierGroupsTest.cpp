@@ -298,9 +298,14 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
     // Both teams in both exercises: the same outcome in either order.
     const std::vector<Sheet> bothSheets{
         {Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}, {Brunner, Match, brunner2}};
-    const QStringList bothRenamed{fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+    const QStringList renamedInBoth{fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
         bothListed{"Thun 50 94", "Thun 50 (2) 92", "Thun 50 94", "Thun 50 (2) 92"},
         bothPaid{"Thun 50|94|1|50", "Thun 50 (2)|92|2|30"};
+    // Brunner's team in both exercises, Muster's in the first: the same outcome whether the names were
+    // stored apart or Muster's and Brunner's groups of the first exercise bore one stored name.
+    const std::vector<Sheet> brunnerSheets{{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Brunner, Match, brunner2}};
+    const QStringList brunnerNames{"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50 (2)"},
+        brunnerListed{"Thun 50 (2) 92", "Thun 50 48", "Thun 50 (2) 92"}, brunnerPaid{"Thun 50 (2)|92|1|50", "Thun 50|48|2|30"};
     const struct {
         const char* what;
         std::vector<StoredGroup> groups;
@@ -312,23 +317,19 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
     } cases[] = {
         {"Brunner's team shoots in both exercises, Muster's in the first",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50\u00A0", Brunner}},
-         {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Brunner, Match, brunner2}},
-         {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50 (2)"},
-         {fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
-         {"Thun 50 (2) 92", "Thun 50 48", "Thun 50 (2) 92"},
-         {"Thun 50 (2)|92|1|50", "Thun 50|48|2|30"}},
+         brunnerSheets, brunnerNames, renamedInBoth, brunnerListed, brunnerPaid},
         {"both teams in both exercises, entered in one order",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50", Muster},
           {4, 2, u"Thun 50\u00A0", Brunner}},
          bothSheets,
          {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50", "4|Thun 50 (2)"},
-         bothRenamed, bothListed, bothPaid},
+         renamedInBoth, bothListed, bothPaid},
         {"both teams in both exercises, entered in the other order in the second",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50\u00A0", Brunner},
           {4, 2, u"Thun 50", Muster}},
          bothSheets,
          {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50 (2)", "4|Thun 50"},
-         bothRenamed, bothListed, bothPaid},
+         renamedInBoth, bothListed, bothPaid},
         {"two names stored apart, one in each exercise: nothing joins them",
          {{1, 1, u"Thun 50\u00A0", Brunner}, {2, 2, u"Thun 50", Muster}},
          {{Brunner, Fete, brunner1}, {Muster, Match, muster2}},
@@ -338,11 +339,7 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
          {"Thun 50 (2)|46|1|50", "Thun 50|45|2|30"}},
         {"one stored name for two groups of the first exercise: the second's goes by its members",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50", Brunner}},
-         {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Brunner, Match, brunner2}},
-         {"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50 (2)"},
-         {fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
-         {"Thun 50 (2) 92", "Thun 50 48", "Thun 50 (2) 92"},
-         {"Thun 50 (2)|92|1|50", "Thun 50|48|2|30"}},
+         brunnerSheets, brunnerNames, renamedInBoth, brunnerListed, brunnerPaid},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
