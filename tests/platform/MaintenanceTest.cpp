@@ -1942,7 +1942,7 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
             Connection::open(path);
             ADD_FAILURE() << "opened";
         } catch (const db::DbError& e) {
-            EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+            EXPECT_EQ(e.code(), heldVerdict(path)) << e.message().toStdString();
         }
         testenv::copyOver(copy, path);
         writeRow(*Connection::open(path), QStringLiteral("Danach"));
@@ -2095,6 +2095,24 @@ TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
             } catch (const db::DbError& e) {
                 EXPECT_EQ(e.code(), code) << e.message().toStdString();
             }
+            // The note as a station killed before it checked the file leaves it, without its verdict:
+            // the next station checks the file itself, tells it alike, and notes the verdict.
+            QFile note(path + QStringLiteral("-refused"));
+            const QByteArray verdict = code == db::kFileHoldsRefusedSave ? "damaged\n" : "sound\n";
+            ASSERT_TRUE(note.open(QIODevice::ReadWrite));
+            QByteArray noted = note.readAll();
+            ASSERT_TRUE(noted.contains(verdict));
+            noted.replace(verdict, QByteArray());
+            ASSERT_TRUE(note.resize(0) && note.seek(0) && note.write(noted) == noted.size());
+            note.close();
+            try {
+                Connection::open(path);
+                ADD_FAILURE() << "another station opened the file";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), code) << "a note without its verdict: " << e.message().toStdString();
+            }
+            ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(note.readAll().contains(verdict)) << "the verdict is noted again";
         }
         EXPECT_GT(told[k.expected], 0) << k.what;
     }

@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -148,22 +147,10 @@ FileIdentity identityUnderPath(const QString& path, int busyTimeout, std::option
     throw DbError(QStringLiteral("unable to read the database header"), SQLITE_CANTOPEN);
 }
 
-// The refusal that tells what a note beside the file says of it; 0 when the file holds no page of a
-// refused save.
-int refusalOfNote(std::optional<RefusedSaveVerdict> held)
-{
-    if (!held)
-        return 0;
-    return *held == RefusedSaveVerdict::Sound ? kFileHoldsTraceOfRefusedSave : kFileHoldsRefusedSave;
-}
-
-// How long the check of a file that holds pages of a refused save may take: a festival's file of a
-// few hundred megabytes is checked within it.
-constexpr qint64 kCheckMs = 20000;
-
 // What SQLite's integrity check (which counts every index's entries against its table) finds the
-// file under a path to be, on a handle of its own that changes nothing in it; not known when it gives
-// no answer within kCheckMs.
+// file under a path to be, on a handle of its own that changes nothing in it: run to its end, however
+// long the file takes, as its answer is what every station tells of the file. Not known when the file
+// cannot be read now (another station's lock).
 RefusedSaveVerdict checkFileInPlace(const QString& path)
 {
     sqlite3* check = nullptr;
@@ -178,14 +165,10 @@ RefusedSaveVerdict checkFileInPlace(const QString& path)
     sqlite3_extended_result_codes(check, 1);
     // The indexes are ordered by the program's collations.
     registerFunctions(check);
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3_progress_handler(
-        check, 1000, [](void* c) { return static_cast<QElapsedTimer*>(c)->hasExpired(kCheckMs) ? 1 : 0; }, &clock);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(check, "PRAGMA integrity_check(1)", -1, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
-        // A file whose schema does not read is damaged; one that is busy or gave no answer is not known.
+        // A file whose schema does not read is damaged; one that is busy is not known.
         return definiteFailure(sqlite3_extended_errcode(check)) ? RefusedSaveVerdict::Damaged : RefusedSaveVerdict::Unknown;
     }
     const int stepped = sqlite3_step(statement);
@@ -198,6 +181,31 @@ RefusedSaveVerdict checkFileInPlace(const QString& path)
         verdict = RefusedSaveVerdict::Damaged;
     sqlite3_finalize(statement);
     return verdict;
+}
+
+// The refusal that tells what a note beside the file says of it; 0 when the file holds no page of a
+// refused save.
+int refusalOfNote(std::optional<RefusedSaveVerdict> held)
+{
+    if (!held)
+        return 0;
+    return *held == RefusedSaveVerdict::Sound ? kFileHoldsTraceOfRefusedSave : kFileHoldsRefusedSave;
+}
+
+// The refusal of the file under `path` (read through `file`, SQLite's descriptor of it) that the note
+// beside it gives; 0 when it holds no page of a refused save. A note without its verdict (the refused
+// save's station was killed before it checked the file, or the file could not be read then) has the
+// file checked by the station that meets it, and the verdict noted: no station tells the file damaged
+// unless SQLite's check finds it so, and every station tells it alike.
+int refusalOfHeldNote(const QString& path, sqlite3_file* file)
+{
+    std::optional<RefusedSaveVerdict> held = heldRefusedSave(path, file);
+    if (held == RefusedSaveVerdict::Unknown) {
+        held = checkFileInPlace(path);
+        if (*held != RefusedSaveVerdict::Unknown)
+            noteRefusedSave(path, file, {}, *held);
+    }
+    return refusalOfNote(held);
 }
 
 } // namespace
@@ -328,7 +336,7 @@ void FileWatch::lookBeforeRead()
         return;
     m_lookedHeader.reset();
     // Before anything is read of it: such a file may read well where its damage is not.
-    if (const int held = refusalOfNote(heldRefusedSave(m_conn.m_path, mainFile())))
+    if (const int held = refusalOfHeldNote(m_conn.m_path, mainFile()))
         throwFileProblem(held);
     FileIdentity now;
     try {
@@ -442,7 +450,7 @@ std::vector<PageWritten> FileWatch::takePagesChanged()
 
 void FileWatch::refuseHeldRefusedSave()
 {
-    const int held = refusalOfNote(heldRefusedSave(m_conn.m_path, mainFile()));
+    const int held = refusalOfHeldNote(m_conn.m_path, mainFile());
     if (held == 0)
         return;
     m_conn.rollBackQuietly();
@@ -812,7 +820,7 @@ int FileWatch::refusedSaveHeldAtOpening(const QString& path, sqlite3* handle)
     sqlite3_file* opened = nullptr;
     if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) != SQLITE_OK || !opened || !opened->pMethods)
         return 0;
-    return refusalOfNote(heldRefusedSave(path, opened));
+    return refusalOfHeldNote(path, opened);
 }
 
 void FileWatch::closing() noexcept

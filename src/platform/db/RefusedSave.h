@@ -22,7 +22,7 @@ namespace db {
 
 // What the refusal found the file in place to be: damaged (SQLite's integrity check finds problems
 // in it), sound (it finds none: the file holds a trace of the save), or not known (not checked yet, or
-// no answer in time).
+// the file could not be read then).
 enum class RefusedSaveVerdict { Unknown, Damaged, Sound };
 
 // The note beside a database file.
