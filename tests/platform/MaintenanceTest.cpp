@@ -1580,6 +1580,17 @@ QStringList damagedInPlace(const QString& path)
     }
 }
 
+// The copy put in place (`judged`) is worked on again: it opens, reads as the copy (`count`), takes
+// the next save, and no note of a refused save stands beside it any more.
+void expectCopyWorkedOnAgain(const QString& path, const QString& judged, const QString& count)
+{
+    const std::shared_ptr<Connection> after = Connection::open(path);
+    EXPECT_EQ(after->scalar(count).toString(), rowsOf(judged, count).value(0));
+    writeRow(*after, QStringLiteral("Danach"));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-refused")));
+    expectSoundFileInPlace(path);
+}
+
 // How a refusal tells the file in place that holds a page of the refused save: damaged, or holding a
 // trace of it where the integrity check finds nothing.
 int heldVerdict(const QString& path)
@@ -1690,11 +1701,7 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         }
         // The copy put in place once more: the file is worked on again, and the note is gone.
         testenv::copyOver(judged, path);
-        const std::shared_ptr<Connection> after = Connection::open(path);
-        EXPECT_EQ(after->scalar(count).toString(), rowsOf(judged, count).value(0));
-        writeRow(*after, QStringLiteral("Danach"));
-        EXPECT_FALSE(QFileInfo::exists(note));
-        expectSoundFileInPlace(path);
+        expectCopyWorkedOnAgain(path, judged, count);
     }
 }
 
@@ -1749,11 +1756,7 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
             }
             // The copy in place (put back once more where it took a page): it opens, reads as the
             // copy, and takes the next save.
-            const std::shared_ptr<Connection> after = Connection::open(path);
-            EXPECT_EQ(after->scalar(count).toString(), rowsOf(judged, count).value(0));
-            writeRow(*after, QStringLiteral("Danach"));
-            EXPECT_FALSE(QFileInfo::exists(note));
-            expectSoundFileInPlace(path);
+            expectCopyWorkedOnAgain(path, judged, count);
         }
     }
     EXPECT_GT(landed[false], 1);
