@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -161,6 +162,10 @@ public:
         , m_fieldShooting(fieldshooting::isFile(main))
         // By the shooter's index: the exercise's would walk every row of the exercise.
         , m_hasRows(main, QStringLiteral("SELECT subID, punkte FROM punkte WHERE +uebungID = ? AND userID = ? ORDER BY pos, punktID"))
+        // Another festival's shot of the start number and code read between a series' first and last line
+        // (files in the order they were first read, then places).
+        , m_between(onlineDb, QStringLiteral("SELECT datenbank FROM online WHERE barcodeID = ? AND stichID = ? AND datenbank <> ?"
+                                             " AND (datei, stelle) > (?, ?) AND (datei, stelle) < (?, ?) LIMIT 1"))
         , m_insert(main, QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"
                                         " beide, tiefschuss, aFigur, Edit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1, serie = ? WHERE stichID = ? AND barcodeID = ?"
@@ -252,15 +257,43 @@ private:
     // passage's shots: it waits, named once with its reason, until a new start clears it.
     void tooMany(const PassageRow& row, const QString& barcode, int shots, int length)
     {
-        const OnlineShooter* shooter = find(barcode);
-        const QString who = shooter ? QStringLiteral("Schütze %1 %2").arg(shooter->namen, shooter->vorname)
-                                    : QStringLiteral("Code de bar %1").arg(barcode);
         const QString line = QStringLiteral("%1: la série du %2 a %3 coups pour %4, la série n'est pas transférée!")
-                                 .arg(who, row.description)
+                                 .arg(who(barcode), row.description)
                                  .arg(shots)
                                  .arg(length);
         if (m_wait.execute({m_number, barcode, row.code.toLongLong(), row.uebungID, line}) > 0)
             m_log.both(line);
+    }
+
+    QString who(const QString& barcode)
+    {
+        const OnlineShooter* shooter = find(barcode);
+        return shooter ? QStringLiteral("Schütze %1 %2").arg(shooter->namen, shooter->vorname)
+                       : QStringLiteral("Code de bar %1").arg(barcode);
+    }
+
+    // The part that read a shot of the series' start number and code between its first and last line:
+    // its shots are then no one series (the scoring system went on with it while another festival was
+    // open, and what came here after is another series of the shooter). 0: none.
+    qint64 readBetween(const Ledger::Pile& series)
+    {
+        std::optional<std::pair<qint64, qint64>> first;
+        std::optional<std::pair<qint64, qint64>> last;
+        for (const Ledger::Shot& s : series.shots) {
+            if (s.datei.isNull() || s.stelle.isNull())
+                return 0; // an earlier version's line: where it stood is not known
+            const std::pair<qint64, qint64> at{s.datei.toInt(), s.stelle.toInt()};
+            if (!first || at < *first)
+                first = at;
+            if (!last || at > *last)
+                last = at;
+        }
+        if (!first || *first == *last)
+            return 0;
+        m_between.bindAll({series.barcode, series.stich, m_number, first->first, first->second, last->first, last->second});
+        const qint64 part = m_between.step() ? m_between.column(0).toInt() : 0;
+        m_between.reset();
+        return part;
     }
 
     // Sets m_handled when the series may be marked as transferred.
@@ -277,6 +310,12 @@ private:
             if (m_wait.execute({m_number, barcode, stich, row.uebungID, line}) > 0)
                 m_log.both(line);
         };
+        if (const qint64 part = readBetween(series)) {
+            holdBack(QStringLiteral("%1: des coups du %2 lus pour %3 se trouvent entre ceux de sa série, la série n'est pas"
+                                    " transférée!")
+                         .arg(who(barcode), row.description, partPath(m_online, part)));
+            return;
+        }
         const OnlineShooter* shooter = find(barcode);
         if (!shooter) {
             // Kept for the shooter who may be added later.
@@ -418,6 +457,7 @@ private:
     std::map<qint64, db::Value> m_figures;
     QString m_description;
     db::Statement m_hasRows;
+    db::Statement m_between;
     db::Statement m_insert;
     db::Statement m_mark;
     db::Statement m_wait;

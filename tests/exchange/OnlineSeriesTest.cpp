@@ -308,6 +308,44 @@ TEST_F(OnlineWindowTest, ASeriesSplitBackAndForthIsOneSeriesTakenWholeOnYes)
     }
 }
 
+// Anna's series of B Kurz is split: 4 shots in the original, her last 2 while its copy (kept apart)
+// is open; the original, opened again, says "Non" to taking them. Her next series then begins there,
+// in the same shot-data file or in a new one: its first shots are no part of the 4, which with them
+// make a full series only in number. Nothing is written; the series is named with where the shots
+// between stand.
+TEST_F(OnlineWindowTest, ASplitSeriesIsNeverCompletedByTheShotsThatFollowItsOtherHalf)
+{
+    const QStringList anna = series(1002, 2, std::vector<int>(6, 8));
+    const QStringList next = series(1002, 2, std::vector<int>(6, 10));
+    for (const bool newFile : {false, true}) {
+        SCOPED_TRACE(newFile ? "a new shot-data file" : "the same shot-data file");
+        auto [original, copy] = copiedAfter(anna.mid(0, 4));
+        gConnection = copy;
+        appendShots(bytesOf(anna.mid(4)));
+        oneTick({ui::Answer::No, ui::Answer::No, ui::Answer::OK}, [&](frmOnline&) {});
+        gConnection = original;
+        auto o = load();
+        if (newFile) {
+            writeShots(next.mid(0, 2));
+            startWith(*o, {ui::Answer::No, ui::Answer::OK});
+        } else {
+            startWith(*o, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+            appendShots(bytesOf(next.mid(0, 2)));
+        }
+        o->Timer1_Timer();
+        o->Timer1_Timer();
+        o->mnuStop_Click();
+        EXPECT_TRUE(o->close());
+        EXPECT_EQ(rowsIn(*original, 2), 0);
+        EXPECT_EQ(rowsIn(*copy, 2), 0);
+        EXPECT_EQ(logText(o->logPath()).count(QStringLiteral("Schütze Meier Anna: des coups du B Kurz lus pour ") + shown(*copy)
+                                              + QStringLiteral(" se trouvent entre ceux de sa série, la série n'est pas"
+                                                               " transférée!")),
+                  1)
+            << logText(o->logPath()).toStdString();
+    }
+}
+
 // Start's question about a whole part answered "Non" keeps that part out of the tick's join: an
 // earlier version's part known for no festival. Hans's series begun there is not joined into the
 // series the scoring system goes on with here; that one waits for its own shots, and the part keeps
