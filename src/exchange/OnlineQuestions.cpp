@@ -156,8 +156,9 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
         closing << QStringLiteral("Une série en cours là-bas que le système de tir poursuit dans le même fichier de données de tir"
                                   " y est jointe; les autres y restent.");
     if (apart)
-        closing << QStringLiteral("Une série en cours dans une base de données tenue à part n'est pas jointe ici: poursuivie ici,"
-                                  " elle est partagée, et le démarrage demande s'il faut la reprendre.");
+        closing << QStringLiteral("Une série en cours dans une base de données tenue à part n'est pas jointe ici: poursuivie ici"
+                                  " dans le même fichier de données de tir, elle est partagée, et le démarrage demande s'il faut"
+                                  " la reprendre.");
     if (lost)
         closing << QStringLiteral("Celles d'une base de données introuvable y restent.");
     if (split)

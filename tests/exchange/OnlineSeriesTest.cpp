@@ -157,8 +157,8 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
                       + atOriginal
                       + QStringLiteral(": 1 série(s)\r\nElles seront transférées quand cette base de données sera ouverte et le"
                                        " transfert démarré. Une série en cours dans une base de données tenue à part n'est pas"
-                                       " jointe ici: poursuivie ici, elle est partagée, et le démarrage demande s'il faut la"
-                                       " reprendre."));
+                                       " jointe ici: poursuivie ici dans le même fichier de données de tir, elle est partagée,"
+                                       " et le démarrage demande s'il faut la reprendre."));
         appendShots(bytesOf(hans.mid(4)));
         w->Timer1_Timer();
         EXPECT_TRUE(w->txtLog->toPlainText().contains(whole.arg(6).arg(4).arg(atOriginal))) << w->txtLog->toPlainText().toStdString();
