@@ -112,10 +112,12 @@ std::vector<NumberInText> numbersIn(const QString& text)
     return numbers;
 }
 
-// Whether the text between two numbers joins them into one list of distances ("25/50", "300 und 50").
+// Whether the text between two numbers joins them into one list of distances ("25/50", "300 und 50",
+// "25 ed 50"), or into a span of them ("25-50", "25 bis 50"); a dash between blanks parts a title
+// ("Stich 3 - 300 m").
 bool joined(QStringView between)
 {
-    static const QRegularExpression joiner(QStringLiteral("^\\s*(/|\\+|&|,|and|und|et|e)\\s*$"),
+    static const QRegularExpression joiner(QStringLiteral("^(\\s*(/|\\+|&|,|and|und|et|ed|e|bis)\\s*|-|\u2013)$"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::UseUnicodePropertiesOption);
     return joiner.match(between.toString()).hasMatch();

@@ -19,7 +19,8 @@ bool isFile(db::Connection& conn);
 // 300 m rule of the all-figures flag, the stand sheet chosen in multiple entry, the association
 // export and the award cards.
 // - A number followed by a unit ("m", "Meter", "mètres", "metri" …) is the distance; numbers joined
-//   by "/", "+", "&", "," or "and" ("und", "et", "e") before one unit each name one ("25/50 m"),
+//   by "/", "+", "&", "," or "and" ("und", "et", "e", "ed") before one unit, or spanned by a dash
+//   or "bis" ("25-50 m", "25 bis 50 m"), each name one ("25/50 m"),
 //   but a year does not ("2026, 300 m", "2026/300m": four digits without a unit of their own).
 // - Where none is so named, a number of its own that is 300, 50 or 25 is ("FS 300", "2012 300",
 //   "Feldschiessen 300er", "FS 50er").

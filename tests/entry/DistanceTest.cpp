@@ -89,6 +89,13 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Eidg. Feldschiessen 25/50 m", "flag no, sheet blank, export none, card none"},
         {"Tir 300 et 50", "flag no, sheet blank, export none, card none"},
         {"Tir 300m/50m", "flag no, sheet blank, export none, card none"},
+        {"Tiro 25 ed 50 m", "flag no, sheet blank, export none, card none"},
+        {"Pistole 25-50 m", "flag no, sheet blank, export none, card none"},
+        {"Pistole 25–50 m", "flag no, sheet blank, export none, card none"},
+        {"Pistole 25 bis 50 m", "flag no, sheet blank, export none, card none"},
+        // A dash between blanks parts a title; beside a year it is no span.
+        {"Stich 3 - 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Feldschiessen 2026-300m", "flag held, sheet 300 m, export 300 m, card 300m"},
         // No distance: a year alone, another number.
         {"2026", "flag no, sheet blank, export none, card none"},
         {"Tir 1300", "flag no, sheet blank, export none, card none"},
