@@ -38,10 +38,11 @@ const QString kSectionsSql = QStringLiteral(
     "ORDER BY sektion.description COLLATE VANTREL_SORT, sektion.sektionID");
 
 // The section's shooters with rows in the exercise; their results come from the exercise's count.
+// Column 6 is Null for a shooter without an age category.
 const QString kRowsSql = QStringLiteral(
     "SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.Ort, schuetzen.geb, "
-    "schuetzen.lizenzNo, altersstufen.kurz, schuetzen.AHVA, schuetzen.AHVB, schuetzen.AHVC, schuetzen.AHVD "
-    "FROM schuetzen INNER JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID "
+    "schuetzen.lizenzNo, altersstufen.alterID, schuetzen.AHVA, schuetzen.AHVB, schuetzen.AHVC, schuetzen.AHVD "
+    "FROM schuetzen LEFT JOIN altersstufen ON schuetzen.alterskatid = altersstufen.alterID "
     "WHERE schuetzen.sektionID = ? AND schuetzen.UserID IN (SELECT userID FROM punkte WHERE uebungID = ?) "
     "ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb, "
     "schuetzen.UserID");
@@ -164,10 +165,19 @@ VvaOutcome exportVva(db::Connection& conn, const VvaChoice& choice, const QStrin
                 // Without a birth date the age is unknown: such a shooter is no adult for the filter.
                 if (choice.adultsOnly && (year == 0 || shootingYear - year < 20))
                     continue;
+                const std::span<const evaluation::WeaponResult> counts = counted->resultsOf(int(r.at(0).toInt()));
+                // A shooter without an age category is not sent; he is named instead.
+                if (r.at(6).isNull()) {
+                    if (!counts.empty())
+                        outcome.leftOut << QStringLiteral("Résultat non exporté: tireur %1 %2, section %3: sans catégorie"
+                                                          " d'âge!")
+                                               .arg(textOf(r.at(1)), textOf(r.at(2)), sektion);
+                    continue;
+                }
                 // A shooter's weapons by their descriptions; a result whose weapon is gone has no mark
                 // to send and is named instead.
                 std::vector<std::pair<evaluation::WeaponResult, db::Value>> results;
-                for (const evaluation::WeaponResult& w : counted->resultsOf(int(r.at(0).toInt()))) {
+                for (const evaluation::WeaponResult& w : counts) {
                     if (const auto weapon = weapons.find(w.gewehrID); weapon != weapons.end())
                         results.emplace_back(w, weapon->second);
                     else

@@ -43,8 +43,9 @@ private:
     QString m_message;
 };
 
-// What an export wrote, and the results it left out because their weapon is gone (no weapon-group
-// mark can be told for them), one line each naming the shooter and why.
+// What an export wrote, and the results it left out, one line each naming the shooter and why:
+// their weapon is gone (no weapon-group mark can be told for them), or their shooter has no age
+// category.
 struct VvaOutcome {
     QStringList files;
     QStringList leftOut;

@@ -199,6 +199,36 @@ TEST_F(VvaExportTest, AResultWhoseWeaponIsGoneIsNamedNotExported)
     }
 }
 
+TEST_F(VvaExportTest, AShooterWithoutAnAgeCategoryIsNamedNotExported)
+{
+    // Berg has none, Abt one that is gone; Abt is no adult, so the adults' export leaves her out unnamed.
+    gConnection->execute(QStringLiteral("UPDATE schuetzen SET alterskatid = CASE UserID WHEN 6 THEN 0 ELSE 7 END"
+                                        " WHERE UserID IN (2, 6)"));
+    const QString done = QStringLiteral("Les données se trouvent dessous ") + QDir::toNativeSeparators(exportDir);
+    const struct {
+        bool adults;
+        QStringList named;
+    } cases[] = {
+        {false,
+         {"Résultat non exporté: tireur Abt Eva, section Tir Nord: sans catégorie d'âge!",
+          "Résultat non exporté: tireur Berg Ida, section Tir Nord: sans catégorie d'âge!"}},
+        {true, {"Résultat non exporté: tireur Berg Ida, section Tir Nord: sans catégorie d'âge!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adults);
+        ui.clear();
+        exportWith(0, c.adults);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text.split(QStringLiteral("\r\n")), QStringList{done} << QString() << c.named);
+        EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
+        const QStringList lines
+            = shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1);
+        EXPECT_TRUE(lines.filter(QStringLiteral("Berg")).isEmpty());
+        EXPECT_TRUE(lines.filter(QStringLiteral("Abt")).isEmpty());
+        EXPECT_FALSE(lines.filter(QStringLiteral("Muster")).isEmpty());
+    }
+}
+
 TEST_F(VvaExportTest, IncompleteChoicesAndANameThatCleansToNothing)
 {
     // The year in the name does not hide the distance; a distance taken away again is missing.
