@@ -582,15 +582,13 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
     // Another station may have stored this sheet since it was built: then adding lines would double
     // its rows, and a row the sheet updates may be gone. The stored rows by id.
     std::map<qint64, db::Row> present;
-    for (db::Row& r : conn.query(QStringLiteral("SELECT punktID, subID, gewehrID, punkte, beide, kranz, karte, tiefschuss,"
-                                                " aFigur, NOT EXISTS (SELECT 1 FROM gewehr WHERE gewehr.gewehrID = punkte.gewehrID)"
-                                                " FROM punkte WHERE uebungID = ? AND userID = ?"),
-                                 {sheet.exercise, sheet.shooter})) {
-        const qint64 id = r[0].toInt();
-        if (shown.count(r[1].toInt()) && !known.count(id))
-            return StoreResult::Conflict;
-        present.emplace(id, std::move(r));
-    }
+    for (auto& [subId, rows] : storedRows(conn, sheet.exercise, sheet.shooter))
+        for (db::Row& r : rows) {
+            const qint64 id = r[0].toInt();
+            if (shown.count(subId) && !known.count(id))
+                return StoreResult::Conflict;
+            present.emplace(id, std::move(r));
+        }
     for (qint64 id : known)
         if (!present.count(id))
             return StoreResult::Conflict;
