@@ -81,6 +81,11 @@ void SheetWindow::buildControls(QWidget* extras)
     weaponRow->addWidget(cboGewehr, 1);
     weaponRow->addWidget(cmdWaffe);
     layout->addLayout(weaponRow);
+    lblGewehre = new QLabel(this);
+    lblGewehre->setObjectName(QStringLiteral("lblGewehre"));
+    lblGewehre->setWordWrap(true);
+    lblGewehre->hide();
+    layout->addWidget(lblGewehre);
     if (extras)
         layout->addWidget(extras);
 
@@ -269,7 +274,7 @@ void SheetWindow::showSheet(const SheetData& data)
     m_building = true;
     chooseById(cboGewehr, data.weapon);
     m_shownWeapon = cboGewehr->currentIndex() < 0 ? 0 : cboGewehr->currentData().toLongLong();
-    showWeaponGone(data.weaponGone);
+    showStoredWeapons(data.weaponGone, data.heldWeapons);
 
     grid->clearContents();
     grid->setRowCount(int(data.rows.size()));
@@ -300,11 +305,13 @@ void SheetWindow::showSheet(const SheetData& data)
     grid->setFocus();
 }
 
-void SheetWindow::showWeaponGone(bool gone)
+void SheetWindow::showStoredWeapons(bool gone, const QString& held)
 {
     m_weaponGone = gone;
     // Shown in the list while no weapon is chosen.
     cboGewehr->setPlaceholderText(gone ? QStringLiteral("(L'arme de cette feuille n'existe plus)") : QString());
+    lblGewehre->setText(held);
+    lblGewehre->setVisible(!held.isEmpty());
 }
 
 void SheetWindow::fillWeapons()

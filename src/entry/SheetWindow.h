@@ -29,6 +29,8 @@ public:
 
     QComboBox* cboGewehr = nullptr;
     QPushButton* cmdWaffe = nullptr;
+    // What the sheet's stored rows lie under, where that is not one weapon that exists.
+    QLabel* lblGewehre = nullptr;
     QTableWidget* grid = nullptr;
     QLabel* lblSchuetzeA = nullptr;
     QLabel* lblUebungA = nullptr;
@@ -141,7 +143,9 @@ protected:
     qint64 m_shownWeapon = 0;
     // A stored row of the shown sheet lies under a weapon that is gone: the weapon list says so.
     bool m_weaponGone = false;
-    void showWeaponGone(bool gone);
+    // Shows whether a stored row's weapon is gone and what the stored rows lie under
+    // (SheetData::weaponGone, heldWeapons).
+    void showStoredWeapons(bool gone, const QString& held);
     // The wishes, low shot and figure flag the sheet was shown with, as stored (before a rule of the
     // window, such as field shooting's fixed wishes, set the boxes otherwise).
     std::optional<SheetValues> m_shownValues;

@@ -211,6 +211,50 @@ std::optional<evaluation::AwardWishes> readDefaultWishes(db::Connection& conn)
     return wishes;
 }
 
+QString heldWeapons(db::Connection& conn, qint64 exercise, qint64 shooter)
+{
+    // Each passage of the programme the sheet holds rows of, with the weapons they lie under.
+    std::vector<std::pair<QString, QStringList>> passages;
+    std::set<QString> weapons;
+    bool gone = false;
+    qint64 lastPassage = -1;
+    for (const db::Row& r : conn.query(
+             QStringLiteral("SELECT s.subID, s.description, p.gewehrID, g.description, g.gewehrID IS NULL FROM punkte p"
+                            " INNER JOIN uebungen u ON u.uebungID = p.uebungID"
+                            " INNER JOIN subprogramme s ON s.subID = p.subID AND s.progID = u.progID"
+                            " LEFT JOIN gewehr g ON g.gewehrID = p.gewehrID"
+                            " WHERE p.uebungID = ? AND p.userID = ? GROUP BY s.subID, p.gewehrID"
+                            " ORDER BY s.subID, Min(p.pos), p.gewehrID"),
+             {exercise, shooter})) {
+        QString weapon;
+        if (r[4].toBool()) {
+            gone = true;
+            weapon = r[2].isNull() ? QStringLiteral("une arme qui n'existe plus")
+                                   : QStringLiteral("une arme qui n'existe plus (n° %1)").arg(numberText(r[2]));
+            weapons.insert(QStringLiteral("gone ") + numberText(r[2]));
+        } else {
+            weapon = r[3].toString();
+            weapons.insert(QString::number(r[2].toInt()));
+        }
+        if (r[0].toInt() != lastPassage) {
+            lastPassage = r[0].toInt();
+            passages.emplace_back(r[1].toString(), QStringList());
+        }
+        passages.back().second << weapon;
+    }
+    const QString whole = QStringLiteral(" L'arme choisie vaudra pour toute la feuille.");
+    if (weapons.size() == 1)
+        return gone ? QStringLiteral("Feuille enregistrée sous ") + passages.front().second.front() + QLatin1Char('.') + whole
+                    : QString();
+    if (weapons.empty())
+        return {};
+    QStringList parts;
+    for (const auto& [passage, under] : passages)
+        parts << passage + QStringLiteral(": ") + under.join(QStringLiteral(", "));
+    return QStringLiteral("Feuille enregistrée sous plusieurs armes: ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.')
+         + (gone ? whole : QString());
+}
+
 std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise)
 {
     std::vector<std::pair<qint64, QString>> weapons;
@@ -278,6 +322,7 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
     sheet.rows.push_back(endRow());
     sheet.weapon = sheetWeapon(passages, stored, weapons, ownWeapon, 0);
     sheet.weaponGone = anyWeaponGone(passages, stored);
+    sheet.heldWeapons = heldWeapons(conn, exercise, shooter);
     if (!unlimited) {
         if (const db::Row* r = valuesRow(passages, stored)) {
             takeValues(sheet, *r);
@@ -337,6 +382,7 @@ SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shoote
     sheet.weapon =
         sheetWeapon(passages, stored, weapons, own ? (*own)[0].toInt() : 0, weapons.empty() ? 0 : weapons.front());
     sheet.weaponGone = anyWeaponGone(passages, stored);
+    sheet.heldWeapons = heldWeapons(conn, exercise, shooter);
     if (const db::Row* r = valuesRow(passages, stored)) {
         takeValues(sheet, *r);
     } else {
@@ -616,8 +662,11 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
         return row.punktId <= 0 || (options.linesApart ? changedLines.count(row.punktId) : changed.count(row.subId)) > 0;
     };
     const bool weaponChosen = sheet.weapon != sheet.shownWeapon;
+    // A sheet shown without its weapon, which is gone, showed none of its rows' weapons: the
+    // weapon chosen for it is the whole sheet's, as it is for a sheet under one weapon.
+    const bool wholeSheet = sheet.weaponGone && sheet.weapon > 0;
     auto weaponOf = [&](const SheetRow& row) -> db::Value {
-        if (row.punktId <= 0 || (sheet.weapon > 0 && present.at(row.punktId)[9].toBool()))
+        if (row.punktId <= 0 || wholeSheet || (sheet.weapon > 0 && present.at(row.punktId)[9].toBool()))
             return sheet.weapon;
         const db::Value& stored = present.at(row.punktId)[2];
         const bool replaced = sheet.shownWeapon > 0 && !stored.isNull() && stored.toInt() == sheet.shownWeapon;
@@ -691,8 +740,10 @@ StoreResult storeSheet(db::Connection& conn, const SheetInput& sheet, const Stor
     if (options.releaseGuard)
         conn.execute(QStringLiteral("DELETE FROM checknetwork WHERE userid = ? AND uebungid = ? AND station = ?"),
                      {sheet.shooter, sheet.exercise, db::StationList::localName()});
-    if (stored)
+    if (stored) {
         stored->state = storedState(conn, sheet.exercise, sheet.shooter, flagComputed);
+        stored->heldWeapons = heldWeapons(conn, sheet.exercise, sheet.shooter);
+    }
     t.commit();
     if (options.releaseGuard)
         gHeldSheets.erase({sheet.shooter, sheet.exercise});

@@ -45,8 +45,10 @@ struct SheetData {
     std::vector<SheetRow> rows;
     qint64 weapon = 0; // 0 = none chosen
     // A stored row lies under a weapon that is gone (no row of gewehr): the sheet shows no weapon,
-    // and the one the person chooses takes those rows.
+    // and the one the person chooses takes the whole sheet.
     bool weaponGone = false;
+    // What the stored rows lie under, where that is not one weapon that exists (heldWeapons).
+    QString heldWeapons;
     bool beide = false;
     bool kranz = false;
     bool karte = false;
@@ -83,6 +85,13 @@ SheetData loadSheet(db::Connection& conn, qint64 exercise, qint64 shooter, bool 
 // programme".
 SheetData loadMultipleSheet(db::Connection& conn, qint64 exercise, qint64 shooter,
                             const std::vector<qint64>& admittedWeapons);
+
+// What a sheet's stored rows lie under, where they lie under more than one weapon or under one that
+// is gone, passage by passage, for the person to read before choosing the weapon: "Feuille
+// enregistrée sous plusieurs armes: Passe 1: une arme qui n'existe plus (n° 99); Passe 2: Fass 90.
+// L'arme choisie vaudra pour toute la feuille." Empty where they lie under one weapon that exists,
+// or where none is stored.
+QString heldWeapons(db::Connection& conn, qint64 exercise, qint64 shooter);
 
 // The weapons admitted for the exercise, in the order of their description: id and description.
 std::vector<std::pair<qint64, QString>> admittedWeapons(db::Connection& conn, qint64 exercise);
@@ -198,15 +207,17 @@ enum class StoreResult { Saved, Conflict, ShooterGone, ExerciseGone };
 struct StoredSheet {
     std::map<size_t, qint64> added;
     QString state;
+    QString heldWeapons;
 };
 
 // Writes the sheet in one transaction: a line with a row id updates that row of the sheet, a line
 // without one adds a row. The weapon chosen goes into the rows added; where it is not the weapon
 // the sheet was shown with, also into the rows of the passages typed or changed (a line added,
 // emptied or holding other points than its row; with linesApart the lines typed or changed
-// themselves), or, where none was, into the rows that carried the weapon shown; and always into
-// the rows whose weapon is gone, which no paper could show. Every other row keeps the weapon it was
-// stored with. Likewise the values (writeWishes): a value the person changed
+// themselves), or, where none was, into the rows that carried the weapon shown. A sheet shown
+// with a row whose weapon is gone (weaponGone), which no paper could show, goes whole under the
+// weapon chosen, its rows under another weapon too, as a sheet under one weapon does. Every other
+// row keeps the weapon it was stored with. Likewise the values (writeWishes): a value the person changed
 // from shownValues goes into every row written, one left as shown only into the rows added and those
 // of the passages typed or changed; every other row keeps what it was stored with. A figure flag the
 // program computes (figures::computesFlag) goes into every row. Nothing is written and

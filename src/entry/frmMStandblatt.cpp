@@ -340,7 +340,7 @@ void frmMStandblatt::LoadStandblatt()
     m_exercise = exercise;
     showWeapons(weapons);
     if (!shooter) {
-        showWeaponGone(false);
+        showStoredWeapons(false, QString());
         return;
     }
     const bool noAgeCategory = (*shooter)[3].toInt() == 0;
@@ -495,7 +495,7 @@ void frmMStandblatt::SaveStandblatt()
     m_shownState = written.state;
     m_shownWeapon = sheet.weapon;
     // The rows whose weapon was gone are now under the one chosen.
-    showWeaponGone(false);
+    showStoredWeapons(false, written.heldWeapons);
     m_shownValues = sheet.values();
     m_shownSheet = readSheet();
     bSaveOK = true;

@@ -215,6 +215,54 @@ TEST_F(MStandblatt, ASheetWhoseWeaponIsGoneGoesUnderTheWeaponChosen)
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT gewehrID FROM punkte")), QStringList{"1"});
     EXPECT_EQ(rows(QStringLiteral("SELECT punkte FROM punkte WHERE pos = 3")), QStringList{"8"});
     EXPECT_EQ(w->cboGewehr->placeholderText(), QString());
+    EXPECT_TRUE(w->lblGewehre->isHidden()) << "the sheet lies under the weapon shown";
+}
+
+// What the stored rows of a sheet lie under, as both windows say it before a weapon is chosen:
+// nothing where one weapon that exists holds them all.
+TEST_F(MStandblatt, BothWindowsSayWhatTheStoredRowsLieUnder)
+{
+    const QString whole = QStringLiteral(" L'arme choisie vaudra pour toute la feuille.");
+    const struct {
+        const char* name;
+        qint64 exercise;
+        const char* rows; // subID pos weapon of each row ("-" no weapon)
+        QString said;
+    } cases[] = {
+        {"nothing stored", 10, "", {}},
+        {"one weapon", 10, "11 2 6, 11 3 6, 12 9 6", {}},
+        {"one weapon gone", 10, "11 2 99, 12 9 99",
+         QStringLiteral("Feuille enregistrée sous une arme qui n'existe plus (n° 99).") + whole},
+        {"no weapon at all", 10, "11 2 -, 12 9 -", QStringLiteral("Feuille enregistrée sous une arme qui n'existe plus.") + whole},
+        {"a passage under a weapon gone", 10, "11 2 99, 11 3 99, 12 9 6",
+         QStringLiteral("Feuille enregistrée sous plusieurs armes: Passe A: une arme qui n'existe plus (n° 99); Passe B: Fass 90.")
+             + whole},
+        {"two weapons gone", 10, "11 2 98, 12 9 99",
+         QStringLiteral("Feuille enregistrée sous plusieurs armes: Passe A: une arme qui n'existe plus (n° 98); Passe B: une"
+                        " arme qui n'existe plus (n° 99).")
+             + whole},
+        {"two weapons", 10, "11 2 1, 12 9 6",
+         QStringLiteral("Feuille enregistrée sous plusieurs armes: Passe A: Fusil standard; Passe B: Fass 90.")},
+        {"lines of one passage under two", 30, "31 2 6, 31 3 1, 31 4 6",
+         QStringLiteral("Feuille enregistrée sous plusieurs armes: Libre: Fass 90, Fusil standard.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        // Another shooter's rows, and his other exercise's, are not his sheet's.
+        gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                            " VALUES (2, ?, 11, 97, 2, 9), (1, 20, 21, 97, 2, 9)"),
+                             {c.exercise});
+        for (const QString& row : QString::fromLatin1(c.rows).split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            const QStringList f = row.split(u' ');
+            gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte)"
+                                                " VALUES (1, ?, ?, ?, ?, 9)"),
+                                 {c.exercise, f[0].toLongLong(), f[2] == QLatin1String("-") ? db::Value() : db::Value(f[2].toLongLong()),
+                                  f[1].toLongLong()});
+        }
+        EXPECT_EQ(loadSheet(*gConnection, c.exercise, 1, c.exercise == 30, {1, 6}).heldWeapons, c.said);
+        EXPECT_EQ(loadMultipleSheet(*gConnection, c.exercise, 1, {1, 6}).heldWeapons, c.said);
+    }
 }
 
 // Both windows show the weapon of a sheet's stored rows, also where its first passage is empty.

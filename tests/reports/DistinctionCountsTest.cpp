@@ -10,12 +10,17 @@
 #include "entry/Auszeichnung.h"
 #include "entry/EntryState.h"
 #include "entry/Kontrollliste.h"
+#include "entry/frmEingabe.h"
+#include "entry/frmMStandblatt.h"
+#include "mainwindow/StandblattGuard.h"
 #include "exchange/ExcelExport.h"
 #include "payments/CompetitionEvaluation.h"
 #include "printing/PressText.h"
 #include "reports/WriteTageslisteStatistik.h"
 #include "reports/WriteTagesliste.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QRegularExpression>
 
 namespace {
@@ -401,3 +406,66 @@ TEST_F(DistinctionCounts, AShooterWhoseOnlyResultCannotBeWeighedIsOnNoList)
     }
 }
 
+
+// Buerki's sheet, the only one of the file: its first passage (25) lies under a weapon that is gone,
+// its second (21) under Fass 90. Single and multiple entry show no weapon and say what the sheet
+// holds; Fass 57/03 chosen puts the whole sheet under it, so that the papers judge, list, count and
+// pay her one result of 46 (category D: crown 45, card 40, special card 46), not two halves that
+// reach nothing.
+TEST_F(DistinctionCounts, ASheetHalfUnderAWeaponGoneGoesWholeUnderTheWeaponChosen)
+{
+    exec(QStringLiteral(
+        "UPDATE subprogramme SET description = 'Passe 1' WHERE subID = 1;"
+        "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, auswerten_alle) VALUES"
+        " (2, 1, 'Passe 2', 0, -1, 1, 5, -1);"
+        "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 3), (1, 6);"
+        "INSERT INTO kranz (progID, kategorieID, alterID, kranz, karte, akarte) VALUES"
+        " (1, 4, 3, 45, 40, 46), (1, 5, 3, 45, 40, 46);"
+        "INSERT INTO schuetzen (UserID, namen, vorname, typ, gewehrID, sektionID, alterskatid, mann) VALUES"
+        " (3, 'Buerki', 'Lea', 'Cours 1', 3, 1, 3, 0);"));
+    LadenListen();
+    const QString held = QStringLiteral("Feuille enregistrée sous plusieurs armes: Passe 1: une arme qui n'existe plus"
+                                        " (n° 99); Passe 2: Fass 90. L'arme choisie vaudra pour toute la feuille.");
+    for (const bool multiple : {false, true}) {
+        SCOPED_TRACE(multiple ? "multiple entry" : "single entry");
+        exec(QStringLiteral("DELETE FROM punkte; DELETE FROM checknetwork; UPDATE schuetzen SET printkarte = 0;"));
+        sheet({3, 1, 1, 99, {5, 5, 5, 5, 5}, true, true});
+        sheet({3, 1, 2, 6, {5, 4, 4, 4, 4}, true, true});
+        window().lstSchuetzen->setCurrentItem(mainwindow::findItemByTag(window().lstSchuetzen, 3));
+        window().lstUebung->setCurrentItem(mainwindow::findItemByTag(window().lstUebung, 1));
+        std::unique_ptr<entry::SheetWindow> entry;
+        if (multiple) {
+            entry = std::make_unique<entry::frmMStandblatt>(window());
+        } else {
+            LockStandblatt();
+            entry = std::make_unique<entry::frmEingabe>(window());
+        }
+        EXPECT_EQ(entry->cboGewehr->currentIndex(), -1);
+        EXPECT_EQ(entry->lblGewehre->text(), held);
+        EXPECT_FALSE(entry->lblGewehre->isHidden());
+        EXPECT_EQ(entry->lblPunkte->text(), QStringLiteral("Total des points: 46"));
+        entry->cboGewehr->setCurrentIndex(entry->cboGewehr->findData(3));
+        entry->cmdUebernehmen_Click();
+        ASSERT_TRUE(entry->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(joinedLines(testenv::queryRows(gDBPath, QStringLiteral("SELECT Count(*), gewehrID FROM punkte"
+                                                                          " GROUP BY gewehrID"))),
+                  "10|3");
+
+        ASSERT_TRUE(evaluated(QStringLiteral("Ausw1")));
+        EXPECT_EQ(joinedLines(protocol()), kSuccess.toStdString());
+        const QStringList list = reportLines(QStringLiteral("Cible2026.html"));
+        EXPECT_EQ(list.filter(QStringLiteral("Buerki Lea")).size(), 1);
+        EXPECT_EQ(listed(QStringLiteral("Buerki Lea")), "CO CA");
+        EXPECT_EQ(joinedLines(atTheRange(3, 3)), "window 1 1\ncontrol list 1 1\nreceipt 20.00");
+        EXPECT_EQ(joinedLines(festivalReport({"Total de tireurs", "Total des distinctions"})),
+                  "Total de tireurs 1\nTotal des distinctions 2");
+        EXPECT_EQ(joinedLines(testenv::queryRows(gDBPath, QStringLiteral("SELECT UserID, total, rang, auszahlung"
+                                                                          " FROM rangierung_bschiessen"))),
+                  "3|46|1|5");
+        QStringList counts;
+        for (const QString& line : statistics())
+            if (!line.startsWith(u' '))
+                counts << line;
+        EXPECT_EQ(joinedLines(counts), "Distinctions couronnes 1\nDistinctions cartes: 1\nDistinction cartes spéciales 0");
+    }
+}
