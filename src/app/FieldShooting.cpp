@@ -22,11 +22,27 @@ namespace {
 struct NumberInText {
     std::optional<int> value; // none: no whole number, or too long for a distance
     bool own = false;         // not an ordinal, not part of a word
-    bool inMetres = false;    // a unit follows it
-    bool year = false;        // four digits, without a separator
+    bool inMetres = false;    // a unit follows it, or it is a distance as clubs name one ("300er")
+    bool year = false;        // four digits without a separator, or the second year of a span ("2025/26")
+    bool numbering = false;   // a passage's or a group's number ("Stich 12")
     qsizetype start = 0;
-    qsizetype end = 0; // the index right after it
+    qsizetype end = 0; // the index right after it (and after the clubs' "er")
 };
+
+// The distances one shoots at, those of the federation's weapons: 10 and 30 m (crossbow), 10, 50
+// and 300 m (rifle), 10, 25 and 50 m (pistol). A number after a passage's or a group's name that is
+// one of them may be that distance.
+bool shotAt(int metres)
+{
+    return metres == 10 || metres == 25 || metres == 30 || metres == 50 || metres == 300;
+}
+
+// The distances a number standing alone names ("FS 300", "Feldschiessen 300er"): those the stand
+// sheets and the association's files know.
+bool namedAlone(int metres)
+{
+    return metres == 300 || metres == 50 || metres == 25;
+}
 
 bool digitAt(const QString& text, qsizetype i)
 {
@@ -85,6 +101,17 @@ bool unitAfter(const QString& text, qsizetype end)
     return unit.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
 }
 
+// Whether a word naming a passage, a series, a group or a number stands right before a text's
+// index ("Stich 12", "Gruppe 3", "Nr. 4"): what follows is its number.
+bool numberingBefore(const QString& text, qsizetype start)
+{
+    static const QRegularExpression word(
+        QStringLiteral("(?<!\\p{L})(stich|passe|passage|serie|série|gruppe|groupe|gruppo|équipe|equipe|team|squadra"
+                       "|ablösung|relève|releve|nummer|numéro|numero|nr|no|n°)\\.?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return word.match(QStringView(text).left(start)).hasMatch();
+}
+
 // The numbers standing in a text: runs of digits, a separator between two digits ("3'300", "1.300")
 // belonging to the number; a unit right after one ("300m") makes it no part of a word.
 std::vector<NumberInText> numbersIn(const QString& text)
@@ -102,25 +129,41 @@ std::vector<NumberInText> numbersIn(const QString& text)
         qsizetype end = i;
         while (digitAt(text, end) || (digitAt(text, end - 1) && digitAt(text, end + 1) && joins(end)))
             ++end;
-        const bool inMetres = unitAfter(text, end);
+        const bool unit = unitAfter(text, end);
         const QStringView number = QStringView(text).mid(i, end - i);
-        // Four digits alone are a year ("2026"), not a distance in a list of them.
-        const bool year = number.size() == 4 && std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
-        numbers.push_back({wholeMetres(number), inMetres || !ordinalAfter(text, end), inMetres, year, i, end});
+        const bool plain = std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+        NumberInText n{wholeMetres(number), unit || !ordinalAfter(text, end), unit, false, false, i, end};
+        // Four digits alone are a year ("2026"), not a distance in a list of them; so are two that
+        // give the next year after one and a slash or a dash ("2025/26", "2025-26").
+        static const QRegularExpression spanOfYears(QStringLiteral("^\\s*[/\\-\u2013]\\s*$"));
+        n.year = plain
+            && (number.size() == 4
+                || (number.size() == 2 && !numbers.empty() && numbers.back().year && numbers.back().value && n.value
+                    && *n.value == (*numbers.back().value + 1) % 100
+                    && spanOfYears.match(QStringView(text).mid(numbers.back().end, i - numbers.back().end)).hasMatch()));
+        // "300er", "50er", "25er": the distance's shooting, as clubs name it.
+        if (clubSuffixAfter(text, end)) {
+            n.inMetres = n.value && namedAlone(*n.value);
+            n.end = end + 2;
+        }
+        // A passage's or a group's number, unless it may be a distance itself ("Stich 25/50 m").
+        n.numbering = !unit && n.value && !shotAt(*n.value) && numberingBefore(text, i);
+        numbers.push_back(n);
         i = end;
     }
     return numbers;
 }
 
-// Whether the text between two numbers joins them into one list of distances ("25/50", "300 und 50",
-// "25 ed 50"), or into a span of them ("25-50", "25 bis 50"); a dash between blanks parts a title
-// ("Stich 3 - 300 m").
+// Whether the text between two numbers joins them into one list of distances, each offered
+// ("25/50", "300 und 50", "25 ed 50", "25 ou 50", "25 oder 50", "25 or 50"), or into a span of them
+// ("25-50", "25 - 50", "25 bis 50", "25 à 50", "da 25 a 50", "25 to 50"), in the four languages.
 bool joined(QStringView between)
 {
-    static const QRegularExpression joiner(QStringLiteral("^(\\s*(/|\\+|&|,|and|und|et|ed|e|bis)\\s*|-|\u2013)$"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::UseUnicodePropertiesOption);
-    return joiner.match(between.toString()).hasMatch();
+    static const QRegularExpression joiner(
+        QStringLiteral("^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|and|und|u\\.|et|e|ed|or|oder|ou|o|od|bzw\\.|resp\\.|bis|à|a|au|to)"
+                       "\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return joiner.match(between).hasMatch();
 }
 
 } // namespace
@@ -135,13 +178,16 @@ std::optional<int> distanceOf(const QString& description)
     bool nextInMetres = false;
     for (size_t i = numbers.size(); i-- > 0;) {
         const NumberInText& n = numbers[i];
+        // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m") and a number
+        // below any distance one shoots at name no distance beside it.
+        const bool mayJoin = !n.year && !n.numbering && n.value && *n.value >= 10;
         const bool inMetres = n.own && n.value
             && (n.inMetres
-                || (nextInMetres && !n.year
+                || (nextInMetres && mayJoin
                     && joined(QStringView(description).mid(n.end, numbers[i + 1].start - n.end))));
         if (inMetres)
             named.insert(*n.value);
-        if (n.own && n.value && (*n.value == 300 || *n.value == 50 || *n.value == 25))
+        if (n.own && n.value && !n.year && namedAlone(*n.value))
             ownDistances.insert(*n.value);
         nextInMetres = inMetres;
     }

@@ -18,17 +18,19 @@ bool isFile(db::Connection& conn);
 // The distance in metres an exercise's description names, the one reading of every reader: the
 // 300 m rule of the all-figures flag, the stand sheet chosen in multiple entry, the association
 // export and the award cards.
-// - A number followed by a unit ("m", "Meter", "mètres", "metri" …) is the distance; numbers joined
-//   by "/", "+", "&", "," or "and" ("und", "et", "e", "ed") before one unit, or spanned by a dash
-//   or "bis" ("25-50 m", "25 bis 50 m"), each name one ("25/50 m"),
-//   but a year does not ("2026, 300 m", "2026/300m": four digits without a unit of their own).
+// - A number followed by a unit ("m", "Meter", "mètres", "metri" …) is the distance, and so are
+//   "300er", "50er" and "25er" as clubs write them. Numbers offered before one unit ("25/50 m",
+//   "25 und 50 m", "25 ou 50 m", "25 or 50 m", "25 ed 50 m") or spanned ("25-50 m", "25 - 50 m",
+//   "25 bis 50 m", "25 à 50 m", "da 25 a 50 m", "25 to 50 m") each name one, in four languages;
+//   but a year does not ("2026, 300 m", "2026/300m", "2025/26, 300 m"), nor does a passage's or a
+//   group's number ("Stich 12, 300 m", "Gruppe 1-300m") or a number below 10 m ("Tir 3-300 m").
 // - Where none is so named, a number of its own that is 300, 50 or 25 is ("FS 300", "2012 300",
 //   "Feldschiessen 300er", "FS 50er").
 // - A number is a run of digits; a separator between two digits belongs to it ("3'300" is 3300).
 //   It is no number of its own where it is an ordinal or part of a word ("25e", "25.", "25°",
 //   "3a"), and no distance where it is no whole number ("12.5").
-// - A description that names two distances names none ("Tir 300 m et 50 m"), nor does one without
-//   any ("Tir historique 2026", a year alone).
+// - A description that names two distances names none ("Tir 300 m et 50 m", "FS 300er und 50 m"),
+//   nor does one without any ("Tir historique 2026", a year alone, "Feldschiessen 2024/25").
 std::optional<int> distanceOf(const QString& description);
 
 } // namespace fieldshooting

@@ -93,9 +93,42 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Pistole 25-50 m", "flag no, sheet blank, export none, card none"},
         {"Pistole 25–50 m", "flag no, sheet blank, export none, card none"},
         {"Pistole 25 bis 50 m", "flag no, sheet blank, export none, card none"},
-        // A dash between blanks parts a title; beside a year it is no span.
+        // Two distances spanned or offered, in four languages.
+        {"Tir 25 à 50 m", "flag no, sheet blank, export none, card none"},
+        {"Tiro da 25 a 50 m", "flag no, sheet blank, export none, card none"},
+        {"25 to 50 m", "flag no, sheet blank, export none, card none"},
+        {"25 ou 50 m", "flag no, sheet blank, export none, card none"},
+        {"25 oder 50 m", "flag no, sheet blank, export none, card none"},
+        {"25 or 50 m", "flag no, sheet blank, export none, card none"},
+        {"Tiro 25 o 50 m", "flag no, sheet blank, export none, card none"},
+        {"25 - 50 m", "flag no, sheet blank, export none, card none"},
+        {"Pistole 25 – 50 m", "flag no, sheet blank, export none, card none"},
+        {"FS 300er und 50 m", "flag no, sheet blank, export none, card none"},
+        {"FS 300m 50er", "flag no, sheet blank, export none, card none"},
+        {"Tir 10 à 50 m", "flag no, sheet blank, export none, card none"},
+        // A passage's or a group's number before the distance is none, nor is a year's span; the
+        // distance stays.
+        {"Stich 3, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Passe 2, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Tir 3-300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Gruppe 1-300m", "flag held, sheet 300 m, export 300 m, card 300m"},
         {"Stich 3 - 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Tir 9-300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Stich 12, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Stich Nr. 14 - 50 m", "flag no, sheet 50 m, export 50 m, card 50m"},
+        {"Groupe 11 / 25 m", "flag no, sheet 25 m, export 25 m, card 25m"},
+        {"Feldschiessen 2025/26, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Feldschiessen 2025-26 50 m", "flag no, sheet 50 m, export 50 m, card 50m"},
         {"Feldschiessen 2026-300m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        // At their edges: a number one shoots at after a passage's name, or one of 10 m or more
+        // after none, may be a distance: none guessed. Two digits after a year that are not the
+        // next one are no span of years.
+        {"Stich 25/50 m", "flag no, sheet blank, export none, card none"},
+        {"Stich 10, 300 m", "flag no, sheet blank, export none, card none"},
+        {"Tir 12-300 m", "flag no, sheet blank, export none, card none"},
+        {"Feldschiessen 2024/25", "flag no, sheet blank, export none, card none"},
+        {"Feldschiessen 2026/25 m", "flag no, sheet 25 m, export 25 m, card 25m"},
+        {"Feldschiessen 2026/25, 50 m", "flag no, sheet blank, export none, card none"},
         // No distance: a year alone, another number.
         {"2026", "flag no, sheet blank, export none, card none"},
         {"Tir 1300", "flag no, sheet blank, export none, card none"},
