@@ -175,8 +175,9 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
         ASSERT_GE(ui.messageTexts().size(), before + 2);
         EXPECT_EQ(ui.messageTexts().at(before + 1), question.arg(6).arg(4).arg(atOriginal, atCopy));
         EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
-        if (c.copy == ui::Answer::No)
+        if (c.copy == ui::Answer::No) {
             EXPECT_EQ(ui.messageTexts().at(before + 2), notice.arg(atOriginal).arg(4).arg(6));
+        }
         w->Timer1_Timer();
         EXPECT_EQ(pointsOf(results(1, 1)),
                   c.copy == ui::Answer::Yes ? (QStringList{"9", "9", "9", "9", "9", "9", "36"}) : QStringList{});
@@ -196,20 +197,23 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
             startWith(*o, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
         if (c.copy == ui::Answer::No) {
             EXPECT_EQ(ui.messageTexts().at(before + 1), question.arg(4).arg(6).arg(atCopy, atOriginal));
-            if (c.original == ui::Answer::No)
+            if (c.original == ui::Answer::No) {
                 EXPECT_EQ(ui.messageTexts().at(before + 2), notice.arg(atCopy).arg(6).arg(4));
+            }
         }
         o->Timer1_Timer();
-        if (c.original == ui::Answer::No)
+        if (c.original == ui::Answer::No) {
             EXPECT_TRUE(o->txtLog->toPlainText().contains(whole.arg(4).arg(6).arg(atCopy))) << o->txtLog->toPlainText().toStdString();
+        }
         EXPECT_EQ(rowsIn(*original, 1), c.original == ui::Answer::Yes ? 7 : 0);
         EXPECT_EQ(rowsIn(*copy, 1), c.copy == ui::Answer::Yes ? 7 : 0);
         o->mnuStop_Click();
-        if (c.original == ui::Answer::Yes)
+        if (c.original == ui::Answer::Yes) {
             EXPECT_EQ(logText(o->logPath()).count(QStringLiteral("Schütze Muster Hans: 6 coup(s) de la série du A Feld lus pour ")
                                                   + atCopy + QStringLiteral(" y sont joints.")),
                       1)
                 << logText(o->logPath()).toStdString();
+        }
         if (c.original != ui::Answer::No) {
             EXPECT_TRUE(o->close());
             continue;
@@ -303,8 +307,9 @@ TEST_F(OnlineWindowTest, ASeriesSplitBackAndForthIsOneSeriesTakenWholeOnYes)
             EXPECT_TRUE(c->close());
         }
         EXPECT_EQ(rowsIn(inCopy ? *copy : *original, 2), 6);
-        if (copy)
+        if (copy) {
             EXPECT_EQ(rowsIn(inCopy ? *original : *copy, 2), 0);
+        }
     }
 }
 
@@ -571,8 +576,9 @@ TEST_F(OnlineWindowTest, WhatAFestivalWhoseFileIsGoneKeepsIsNamedAndTakenOnYes)
         ASSERT_EQ(ui.messageTexts().size(), before + (taken ? 2 : 3));
         EXPECT_EQ(ui.messageTexts().at(before + 1), asked);
         EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
-        if (!taken)
+        if (!taken) {
             EXPECT_EQ(ui.messageTexts().at(before + 2), notice);
+        }
         w->Timer1_Timer();
         EXPECT_EQ(pointsOf(results(1, 1)), taken ? (QStringList{"9", "9", "9", "9", "9", "9", "36"}) : QStringList{});
         EXPECT_TRUE(results(2, 2).isEmpty());
