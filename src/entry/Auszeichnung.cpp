@@ -40,8 +40,10 @@ void CardDistance::add(const AwardCheck& check)
         m_named.insert(check.distance);
 }
 
-QString CardDistance::text() const
+QString CardDistance::text(const QString& unnamed) const
 {
+    if (m_named.empty())
+        return unnamed;
     return m_named.size() == 1 ? *m_named.begin() : QString();
 }
 

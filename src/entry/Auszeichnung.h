@@ -25,13 +25,13 @@ struct AwardCheck {
 AwardCheck CheckAuszeichnung(db::Connection& conn, qint64 exercise, qint64 shooter, bool batch);
 
 // The distance a shooter's card names, from the checks of the exercises whose results it collects:
-// the one their descriptions name, where they name one and the same; none where none names one, or
-// where they name different ones (as a description that names two names none). Never the distance
-// of another shooter's card.
+// the one their descriptions name, where they name one and the same; `unnamed` (a distance typed for
+// such cards) where none names one; none where they name different ones. Never the distance of
+// another shooter's card.
 class CardDistance {
 public:
     void add(const AwardCheck& check);
-    QString text() const;
+    QString text(const QString& unnamed = QString()) const;
 
 private:
     std::set<QString> m_named;

@@ -57,11 +57,10 @@ void CardTextDialog::takeCardControls(const std::map<QString, QWidget*>& c)
         box->setEnabled(false);
     for (QLineEdit* box : {txtSchuetze, txtResultat, txtJahrgang})
         box->setEnabled(false);
-    // The card texts of the first card row; none or Null texts leave the boxes empty.
-    if (const auto texts = readCardTexts(*gConnection)) {
+    // The issuing centre of the first card row; none or a Null text leave the box empty. The
+    // distance box opens empty: a card prints its own exercises' distance, never an earlier card's.
+    if (const auto texts = readCardTexts(*gConnection))
         txtAusgabe->setText(texts->verein);
-        txtDistanz->setText(texts->distanz);
-    }
     connect(cmdCancel, &QPushButton::clicked, this, &CardTextDialog::cmdCancel_Click);
 }
 

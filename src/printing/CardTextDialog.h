@@ -13,8 +13,9 @@ class QPushButton;
 namespace printing {
 
 // What the two award-card dialogs share: the distinction boxes and the shooter's card information,
-// shown and never edited there, and the two card texts (issuing centre, distance), read from the
-// first card row when the dialog opens and stored whenever it closes, however it closes.
+// shown and never edited there, and the two card texts (issuing centre, distance), stored whenever
+// the dialog closes, however it closes; the issuing centre is read from the first card row when the
+// dialog opens, the distance box opens empty.
 class CardTextDialog : public QDialog {
     Q_OBJECT
 public:

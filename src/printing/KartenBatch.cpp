@@ -1,6 +1,7 @@
 #include "printing/KartenBatch.h"
 
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "app/Numbers.h"
 #include "entry/Auszeichnung.h"
 #include "entry/EntryState.h"
@@ -64,7 +65,21 @@ QString cardResultText(const QString& results, qint32 karte, qint32 kranz)
     return karte >= 1 && kranz >= 1 ? results + QStringLiteral("*") : results;
 }
 
-BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, BatchTexts& texts,
+QString typedDistanceNote(db::Connection& conn)
+{
+    QStringList unnamed;
+    for (const db::Row& e : conn.query(QStringLiteral("SELECT description FROM uebungen WHERE mfach <> 0"
+                                                      " ORDER BY description COLLATE VANTREL_SORT, uebungID")))
+        if (!fieldshooting::distanceOf(NullToText(e[0])))
+            unnamed << NullToText(e[0]);
+    if (unnamed.isEmpty())
+        return QStringLiteral("Chaque programme de tir nomme sa distance: chaque carte porte celle de ses programmes,"
+                              " aucune ne prend celle-ci.");
+    return QStringLiteral("Pour les cartes dont aucun programme de tir ne nomme de distance: ") + unnamed.join(QStringLiteral("; "))
+         + QStringLiteral(". Les autres portent celle de leurs programmes, aucune s'ils en nomment plusieurs.");
+}
+
+BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, const BatchTexts& texts,
                             evaluation::RunHost& host, const std::function<void(const BatchShooterShown&)>& show)
 {
     BatchOutcome outcome;
@@ -128,8 +143,6 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
                 distance.add(entry::CheckAuszeichnung(conn, e[0].toInt(), userId, true));
             if (gAnzKranz == 0 && gAnzKarte == 0 && gAnzAKarte == 0)
                 continue;
-            // His own exercises' distance or none, never the one of the shooter before him.
-            texts.distanz = distance.text();
 
             BatchShooterShown shown;
             shown.boxes = distinctionBoxes(gAnzKranz, gAnzKarte, gAnzAKarte, threshold);
@@ -149,7 +162,9 @@ BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, Bat
             r.schuetze = shown.schuetze;
             r.jahrgang = shown.jahrgang;
             r.sektion = sektion;
-            r.distanz = texts.distanz;
+            // His own exercises' distance, the one typed where they name none; never the one of
+            // the shooter before him.
+            r.distanz = distance.text(texts.distanz);
             r.ausgabe = texts.ausgabe;
             r.resultat = shown.resultat;
             r.userId = qint32(userId);

@@ -43,13 +43,16 @@ struct BatchShooterShown {
     QString resultat;
 };
 
-// The run's hold on its dialog: the two card texts (the distance is that of each shooter's own
-// exercises, entry::CardDistance, none where they name none) and the display of the shooter being
-// handled.
+// The two card texts of the run: the issuing centre, and the distance typed for the cards whose
+// exercises name none (each other card takes its own exercises' distance, entry::CardDistance).
 struct BatchTexts {
     QString ausgabe;
     QString distanz;
 };
+
+// Which cards take the distance typed for a run, for the dialog to say beside its box: those whose
+// exercises name no distance, named by the multiple-entry exercises that name none.
+QString typedDistanceNote(db::Connection& conn);
 
 struct BatchOutcome {
     bool started = false; // false: the settings were refused, nothing changed
@@ -66,7 +69,7 @@ struct BatchOutcome {
 // The collected cards are the run's own (another station's run neither adds nor takes any), and
 // their shooters are marked, with the cards stored in `batchkarte`, only once their printout went
 // through: a failing printout leaves them unprinted for the next run.
-BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, BatchTexts& texts,
+BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, const BatchTexts& texts,
                             evaluation::RunHost& host, const std::function<void(const BatchShooterShown&)>& show);
 
 } // namespace printing

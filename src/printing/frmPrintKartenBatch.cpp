@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,10 @@ namespace {
 
 using records::Ctl;
 using records::placed;
+
+// The room under the card information for the note beside the distance box, which says which cards
+// take it; what lies below moves down by it.
+constexpr double kNote = 540;
 
 records::ControlTable printKartenBatch()
 {
@@ -36,22 +41,26 @@ records::ControlTable printKartenBatch()
         placed("chkAneinfach", Ctl::Check, "Carte spécial simple", "fraAnerkennung", {120, 300, 2400, 255}),
         placed("chkAndreifach", Ctl::Check, "Carte spécial multiple", "fraAnerkennung", {120, 630, 2400, 255}),
     };
-    const records::ControlTable info = CardTextDialog::cardInfoControls(QStringLiteral("Tireuer"));
+    records::ControlTable info = CardTextDialog::cardInfoControls(QStringLiteral("Tireuer"));
+    for (records::ControlDef& c : info)
+        if (c.name == QLatin1String("fraInfo"))
+            c.twips.setHeight(c.twips.height() + kNote);
     t.insert(t.end(), info.begin(), info.end());
     t.insert(t.end(), {
-        placed("fraOptionen", Ctl::Frame, "Options d'impression", "", {120, 3255, 7380, 735}),
+        placed("lblDistanzKarten", Ctl::Label, "", "fraInfo", {120, 1710, 7140, 195 + kNote}),
+        placed("fraOptionen", Ctl::Frame, "Options d'impression", "", {120, 3255 + kNote, 7380, 735}),
         placed("chkNichtGedruckte", Ctl::Check, "Cartes non imprimées", "fraOptionen", {120, 330, 2640, 255}),
         placed("lblSektion", Ctl::Label, "Section", "fraOptionen", {2880, 360, 900, 195}),
         placed("cboSektion", Ctl::DropList, "", "fraOptionen", {3840, 270, 3420, 315}),
-        placed("fraFormat", Ctl::Frame, "Format de carte", "", {120, 4080, 2280, 975}),
+        placed("fraFormat", Ctl::Frame, "Format de carte", "", {120, 4080 + kNote, 2280, 975}),
         placed("optKartestandard", Ctl::Option, "Carte", "fraFormat", {120, 300, 2040, 255}),
         placed("optSpezalkarte", Ctl::Option, "Carte special", "fraFormat", {120, 630, 2040, 255}),
-        placed("fraTyp", Ctl::Frame, "Type de carte", "", {2490, 4080, 5010, 975}),
+        placed("fraTyp", Ctl::Frame, "Type de carte", "", {2490, 4080 + kNote, 5010, 975}),
         placed("optEinfach", Ctl::Option, "Seulement distinction carte simple", "fraTyp", {120, 300, 4770, 255}),
         placed("optDreifach", Ctl::Option, "Seulement distinction carte triple", "fraTyp", {120, 630, 4770, 255}),
-        placed("cmdDrucker", Ctl::Button, "Im&primeur", "", {120, 5190, 1455, 375}),
-        placed("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4245, 5190, 1455, 375}),
-        placed("cmdDrucken", Ctl::ExitButton, "&Imprimer la carte", "", {5820, 5190, 1680, 375}),
+        placed("cmdDrucker", Ctl::Button, "Im&primeur", "", {120, 5190 + kNote, 1455, 375}),
+        placed("cmdCancel", Ctl::CancelButton, "&Cancel", "", {4245, 5190 + kNote, 1455, 375}),
+        placed("cmdDrucken", Ctl::ExitButton, "&Imprimer la carte", "", {5820, 5190 + kNote, 1680, 375}),
     });
     return t;
 }
@@ -64,7 +73,7 @@ frmPrintKartenBatch::frmPrintKartenBatch(evaluation::RunHost& host, QWidget* par
 {
     using records::child;
     const auto c = records::buildControls(*this, printKartenBatch());
-    setFixedSize(ui::twipsToPixels(7620, 5685));
+    setFixedSize(ui::twipsToPixels(7620, int(5685 + kNote)));
     takeCardControls(c);
     chkNichtGedruckte = child<QCheckBox>(c, "chkNichtGedruckte");
     cboSektion = child<QComboBox>(c, "cboSektion");
@@ -73,6 +82,10 @@ frmPrintKartenBatch::frmPrintKartenBatch(evaluation::RunHost& host, QWidget* par
     optEinfach = child<QRadioButton>(c, "optEinfach");
     optDreifach = child<QRadioButton>(c, "optDreifach");
     cmdDrucker = child<QPushButton>(c, "cmdDrucker");
+    lblDistanzKarten = child<QLabel>(c, "lblDistanzKarten");
+    lblDistanzKarten->setWordWrap(true);
+    lblDistanzKarten->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDistanzKarten->setText(typedDistanceNote(*gConnection));
 
     // The shooter being handled is shown, never edited: grey boxes.
     for (QLineEdit* box : {txtSchuetze, txtResultat, txtJahrgang}) {
@@ -126,12 +139,11 @@ void frmPrintKartenBatch::showShooter(const BatchShooterShown& shown)
 
 void frmPrintKartenBatch::cmdDrucken_Click()
 {
-    BatchTexts texts{txtAusgabe->text(), txtDistanz->text()};
+    // What the box says is what the cards whose exercises name no distance print.
+    const BatchTexts texts{txtAusgabe->text(), txtDistanz->text()};
     try {
-        m_outcome = runKartenBatch(*gConnection, choice(), texts, m_host, [this, &texts](const BatchShooterShown& shown) {
-            txtDistanz->setText(texts.distanz);
-            showShooter(shown);
-        });
+        m_outcome = runKartenBatch(*gConnection, choice(), texts, m_host,
+                                   [this](const BatchShooterShown& shown) { showShooter(shown); });
     } catch (const db::DbError& e) {
         // The start failed (its transaction rolled back): nothing was changed.
         ui::Ui().msgBox(e.message(), ui::Icon::Critical);
@@ -140,7 +152,6 @@ void frmPrintKartenBatch::cmdDrucken_Click()
     // Refused settings leave the dialog open to choose again.
     if (!m_outcome.started)
         return;
-    txtDistanz->setText(texts.distanz);
     close();
 }
 

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -27,6 +28,8 @@ public:
     QRadioButton* optEinfach = nullptr;
     QRadioButton* optDreifach = nullptr;
     QPushButton* cmdDrucker = nullptr;
+    // Beside the distance box: which cards take the distance typed there.
+    QLabel* lblDistanzKarten = nullptr;
 
     // The choices of the dialog.
     BatchChoice choice() const;

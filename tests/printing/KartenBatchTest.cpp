@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -418,7 +419,7 @@ TEST_F(KartenBatch, TheMenuCommandRunsTheDialog)
         opened = d.objectName();
         auto& dlg = dynamic_cast<frmPrintKartenBatch&>(d);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Des cartes impriment entier"));
-        EXPECT_EQ(dlg.txtDistanz->text(), QStringLiteral("300 m"));
+        EXPECT_EQ(dlg.txtDistanz->text(), QString());
         EXPECT_EQ(dlg.txtAusgabe->text(), QString());
         EXPECT_TRUE(dlg.chkNichtGedruckte->isChecked());
         EXPECT_TRUE(dlg.optKartestandard->isChecked() && dlg.optEinfach->isChecked());
@@ -433,7 +434,6 @@ TEST_F(KartenBatch, TheMenuCommandRunsTheDialog)
         EXPECT_EQ(dlg.lastOutcome().cards, 1);
         EXPECT_EQ(dlg.txtSchuetze->text(), QStringLiteral("Muster Hans"));
         EXPECT_TRUE(dlg.chkKarteeinfach->isChecked());
-        EXPECT_EQ(dlg.txtDistanz->text(), QStringLiteral("300m"));
         return dlg.result();
     });
     ASSERT_TRUE(w.runCommand(QStringLiteral("mnuPrintKKBatch")));
@@ -446,21 +446,42 @@ TEST_F(KartenBatch, TheMenuCommandRunsTheDialog)
     EXPECT_EQ(w.flexMenue->row(), 5);
     EXPECT_EQ(column("SELECT UserID, printkarte FROM schuetzen WHERE UserID IN (1, 3) ORDER BY UserID"),
               QStringLiteral("1|-1/3|0"));
-    EXPECT_EQ(column("SELECT DISTINCT distanz, verein FROM print WHERE kartentyp < 1000"), QStringLiteral("300m|d'Ouchy"));
+    EXPECT_EQ(column("SELECT DISTINCT distanz, verein FROM print WHERE kartentyp < 1000"), QStringLiteral("|d'Ouchy"));
     EXPECT_EQ(printers->jobs().size(), 1u);
 }
 
-// Each card of the run says the distance its shooter's own exercises name, or none: not the one the
-// box held ("300 m") nor that of the card before it (Muster's "300m"), printed one by one (layout 1)
-// or jointly (layout 3). Beispiel shot an exercise that names no distance, Dupont one that names two.
-TEST_F(KartenBatch, EachCardPrintsTheDistanceOfItsOwnExercisesOrNone)
+// Each card of the run says the distance its shooter's own exercises name: Muster's "Tir 300 m"
+// 300m. Where they name none, it says what the dialog's Distance box says for this run, "25 m":
+// Beispiel's "Tir historique 2026" and Zaugg's "300 m und 50 m" (two, so none). Where they name
+// different ones (Dupont's "Tir 300 m" and "Tir 50 m"), it says none. The box opens empty, not with
+// the stored "300 m" or a card's, and the dialog says beside it which cards take it; printed one by
+// one (layout 1) and jointly (layout 3).
+TEST_F(KartenBatch, WhatTheDistanceBoxSaysIsWhatTheCardsWhoseExercisesNameNonePrint)
 {
-    gConnection->execute(QStringLiteral("UPDATE uebungen SET description = 'Tir historique 2026' WHERE uebungID = 20"));
-    gConnection->execute(QStringLiteral("UPDATE uebungen SET description = '300 m und 50 m' WHERE uebungID = 30"));
-    gConnection->execute(QStringLiteral("UPDATE print SET distanz = '300 m' WHERE kartentyp < 1000"));
+    gConnection->executeScript(QStringLiteral(
+        "UPDATE uebungen SET description = 'Tir historique 2026' WHERE uebungID = 20;"
+        "UPDATE uebungen SET description = '300 m und 50 m' WHERE uebungID = 30;"
+        "INSERT INTO uebungen (uebungID, progID, description, Datum, mfach) VALUES (50, 1, 'Tir 50 m', '2024-05-05 00:00:00', -1);"
+        "UPDATE print SET distanz = '300 m' WHERE kartentyp < 1000;"));
     result(1, 10, 90, false, true);
     result(2, 20, 86, false, true);
-    result(5, 30, 82, false, true);
+    result(5, 10, 82, false, true);
+    result(5, 50, 84, false, true);
+    result(4, 30, 88, false, true);
+    const QString note = QStringLiteral("Pour les cartes dont aucun programme de tir ne nomme de distance: 300 m und 50 m;"
+                                        " Tir historique 2026. Les autres portent celle de leurs programmes, aucune s'ils en"
+                                        " nomment plusieurs.");
+    // A card's shooter and the distance it prints.
+    auto card = [](const QString& text) {
+        QString out;
+        for (const char* name : {"Muster Hans", "Beispiel Anna", "Dupont Marc", "Zaugg Urs"})
+            if (text.contains(QLatin1String(name)))
+                out = QLatin1String(name);
+        for (const char* distance : {"300m", "50m", "25 m"})
+            if (text.contains(QLatin1String(distance)))
+                return out + QLatin1Char('|') + QLatin1String(distance);
+        return out + QStringLiteral("|-");
+    };
     for (const char* typ : {"1", "3"}) {
         SCOPED_TRACE(typ);
         settings(CardSimple, typ, "Etiquettes", "0");
@@ -468,26 +489,45 @@ TEST_F(KartenBatch, EachCardPrintsTheDistanceOfItsOwnExercisesOrNone)
         const size_t before = printers->jobs().size();
         frmmirel w;
         registerAllCommands(w);
-        QStringList shown;
         ui.onModal([&](QDialog& d) {
             auto& dlg = dynamic_cast<frmPrintKartenBatch&>(d);
-            QObject::connect(dlg.txtSchuetze, &QLineEdit::textChanged,
-                             [&] { shown << dlg.txtSchuetze->text() + QLatin1Char('|') + dlg.txtDistanz->text(); });
+            EXPECT_EQ(dlg.txtDistanz->text(), QString());
+            EXPECT_EQ(dlg.lblDistanzKarten->text(), note);
+            dlg.txtDistanz->setText(QStringLiteral("25 m"));
             dlg.cmdDrucken->click();
+            EXPECT_EQ(dlg.txtDistanz->text(), QStringLiteral("25 m"));
             return dlg.result();
         });
         ASSERT_TRUE(w.runCommand(QStringLiteral("mnuPrintKKBatch")));
-        EXPECT_EQ(shown, (QStringList{"Muster Hans|300m", "Beispiel Anna|", "Dupont Marc|"}));
         QStringList printed;
-        for (size_t j = before; j < printers->jobs().size(); ++j)
-            printed << testenv::pdfPageText(testenv::pdfWords(printers->jobs()[j].pdfPath), 1);
-        EXPECT_EQ(printed.join(u' ').count(QStringLiteral("300")), 1) << printed.join(u'\n').toStdString();
-        if (QLatin1String(typ) == QLatin1String("3"))
-            EXPECT_EQ(column("SELECT Schuetze, Distanz FROM batchkarte ORDER BY Schuetze"),
-                      QStringLiteral("Beispiel Anna|/Dupont Marc|/Muster Hans|300m"));
-        else
-            EXPECT_EQ(printed.size(), 3);
+        for (size_t j = before; j < printers->jobs().size(); ++j) {
+            const auto words = testenv::pdfWords(printers->jobs()[j].pdfPath);
+            for (int page = 1; page <= testenv::pdfPageCount(words); ++page)
+                printed << testenv::pdfPageText(words, page);
+        }
+        if (QLatin1String(typ) == QLatin1String("1")) {
+            QStringList cards;
+            for (const QString& text : printed)
+                cards << card(text);
+            EXPECT_EQ(cards.join(u'/').toStdString(), "Muster Hans|300m/Beispiel Anna|25 m/Zaugg Urs|25 m/Dupont Marc|-");
+        } else {
+            EXPECT_EQ(column("SELECT Schuetze, Distanz FROM batchkarte ORDER BY Schuetze").toStdString(),
+                      "Beispiel Anna|25 m/Dupont Marc|/Muster Hans|300m/Zaugg Urs|25 m");
+            const QString all = printed.join(u' ');
+            EXPECT_EQ(all.count(QStringLiteral("25 m")), 2) << all.toStdString();
+            EXPECT_EQ(all.count(QStringLiteral("300m")), 1) << all.toStdString();
+            EXPECT_EQ(all.count(QStringLiteral("50m")), 0) << all.toStdString();
+        }
+        EXPECT_EQ(column("SELECT DISTINCT distanz FROM print WHERE kartentyp < 1000"), QStringLiteral("25 m"));
     }
+
+    // Where every exercise names its distance, the note says that no card takes the box's.
+    gConnection->execute(QStringLiteral("UPDATE uebungen SET description = 'Tir 25 m' WHERE uebungID IN (20, 30)"));
+    TestHost host;
+    frmPrintKartenBatch dlg(host);
+    EXPECT_EQ(dlg.txtDistanz->text(), QString()) << "not the one stored at the last close";
+    EXPECT_EQ(dlg.lblDistanzKarten->text(), QStringLiteral("Chaque programme de tir nomme sa distance: chaque carte porte"
+                                                           " celle de ses programmes, aucune ne prend celle-ci."));
 }
 
 // Field shooting: simple standard cards only. Cancel stores the texts too and runs nothing.
