@@ -34,12 +34,14 @@ CardLabel turned(const char* name, float left, float top, float width, float hei
 }
 
 // The results of several exercises and weapons take more room than the box gives one: they print
-// smaller, in up to the lines the box holds, rather than run out of the box.
+// smaller, down to this size, in up to the lines the box holds, rather than run out of the box.
+constexpr float kResultsShrinkTo = 6.5f;
+
 CardLabel results(const char* name, float left, float top, float width, float height, float size,
                   HAlign align = HAlign::Left)
 {
     CardLabel l{name, left, top, width, height, size, true, align};
-    l.shrinkTo = 6.5f;
+    l.shrinkTo = kResultsShrinkTo;
     return l;
 }
 
@@ -291,6 +293,10 @@ std::unique_ptr<reportengine::Report> makeKarteBatchNeuFS()
     for (const auto& f : fields)
         d.addField(QString::fromLatin1(f.name), QString::fromLatin1(f.field), f.left, f.top, f.width, f.height).font.size =
             f.size;
+    // The results print as the single card of this layout prints them ("46  46  *" whole).
+    auto& results = report->control<reportengine::TextField>(QStringLiteral("Field2"));
+    results.font.bold = true;
+    results.ShrinkTo = kResultsShrinkTo;
     report->initialize();
     return report;
 }

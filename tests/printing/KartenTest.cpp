@@ -209,25 +209,44 @@ TEST_F(Cards, MarginZeroAndTypesOutsideTheRange)
     EXPECT_FLOAT_EQ(cardMarginTwips(5), 283.5f);
 }
 
-// The results of two weapons ("45 (Fass 57/03)  45 (Fusil standard)  *") print within the result
-// box of each card that shows them, smaller than its 16 or 14.5 points; the widest box holds them
-// whole, a narrower one what it can, ending in "...".
+// A card's results print within its result box, smaller than its 16 or 14.5 points where they need
+// it: a crown and a card of two exercises ("46  46  *") whole on layout 3, alone and in the run's
+// joint printout; the results of two weapons ("45 (Fass 57/03)  45 (Fusil standard)  *") whole in
+// the widest box, a narrower one what it can, ending in "...".
 TEST_F(Cards, ALongResultStaysWithinItsBox)
 {
+    const QString twoWeapons = QStringLiteral("45 (Fass 57/03)  45 (Fusil standard)  *");
     const struct {
         int type;
+        bool batch; // layout 3 in the joint printout of a batch run
         const char* label;
-        bool whole;
-    } cases[] = {{1, "lblResultat", true}, {3, "lblResultat", false}, {8, "lblTreffer", false}};
+        QString result;
+        const char* shown; // the box's words; "..." at the end: cut there
+    } cases[] = {
+        {3, false, "lblResultat", QStringLiteral("46  46  *"), "46 46 *"},
+        {3, true, "Field2", QStringLiteral("46  46  *"), "46 46 *"},
+        {1, false, "lblResultat", twoWeapons, "45 (Fass 57/03) 45 (Fusil standard) *"},
+        {3, false, "lblResultat", twoWeapons, "..."},
+        {3, true, "Field2", twoWeapons, "..."},
+        {8, false, "lblTreffer", twoWeapons, "..."},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        KartenRequest r = request(c.type);
-        r.resultat = QStringLiteral("45 (Fass 57/03)  45 (Fusil standard)  *");
-        ASSERT_EQ(PrintKarten(*conn, r), CardOutcome::Printed);
+        SCOPED_TRACE(QStringLiteral("%1%2 %3").arg(c.type).arg(c.batch ? " batch" : "", c.result).toStdString());
+        std::unique_ptr<reportengine::Report> card;
+        if (c.batch) {
+            ASSERT_TRUE(printBatchKarten({{QStringLiteral("300m"), c.result, QStringLiteral("1960"), QStringLiteral("Schmid Urs"),
+                                           QStringLiteral("Vevey"), QStringLiteral("05.03.2012"), 2}},
+                                         QStringLiteral("Bureau"), QStringLiteral("0")));
+            card = makeKarteBatchNeuFS();
+        } else {
+            KartenRequest r = request(c.type);
+            r.resultat = c.result;
+            ASSERT_EQ(PrintKarten(*conn, r), CardOutcome::Printed);
+            card = makeCard(c.type);
+        }
         const auto words = testenv::pdfWords(lastPdf());
-        const auto card = makeCard(c.type);
-        const auto& box = card->control<reportengine::Label>(QString::fromLatin1(c.label));
-        const double left = box.Left; // no margin asked for
+        const reportengine::Control& box = card->control<reportengine::Control>(QString::fromLatin1(c.label));
+        const double left = box.Left; // a margin of 0 mm: the page's left margin is 0
         const double top = box.Top + card->PageMargins.MarginTop;
         QStringList shown;
         for (const PdfWord& w : words) {
@@ -238,13 +257,13 @@ TEST_F(Cards, ALongResultStaysWithinItsBox)
             shown << w.text;
         }
         ASSERT_FALSE(shown.isEmpty());
-        EXPECT_EQ(shown.first(), QStringLiteral("45")) << shown.join(u' ').toStdString();
-        if (c.whole)
-            EXPECT_EQ(shown.join(u' '), QStringLiteral("45 (Fass 57/03) 45 (Fusil standard) *"));
-        else
+        EXPECT_EQ(shown.first().toStdString(), c.result.left(2).toStdString());
+        if (QLatin1String(c.shown) == QLatin1String("..."))
             EXPECT_TRUE(shown.last().endsWith(QStringLiteral("..."))) << shown.join(u' ').toStdString();
+        else
+            EXPECT_EQ(shown.join(u' ').toStdString(), c.shown);
         for (const PdfWord& w : words)
-            EXPECT_FALSE(w.text.contains(QStringLiteral("standard")) && !shown.contains(w.text))
+            EXPECT_FALSE((w.text.contains(QStringLiteral("standard")) || w.text == QStringLiteral("*")) && !shown.contains(w.text))
                 << "out of the box: " << w.text.toStdString();
     }
 }
