@@ -47,6 +47,21 @@ const QString kRowsSql = QStringLiteral(
     "ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb, "
     "schuetzen.UserID");
 
+// The shooters with rows in the exercise who belong to no section: none given, or one that is gone.
+const QString kWithoutSectionSql = QStringLiteral(
+    "SELECT schuetzen.UserID, schuetzen.namen, schuetzen.vorname, schuetzen.geb, schuetzen.sektionID FROM schuetzen "
+    "WHERE schuetzen.UserID IN (SELECT userID FROM punkte WHERE uebungID = ?) "
+    "AND NOT EXISTS (SELECT 1 FROM sektion WHERE sektion.sektionID = schuetzen.sektionID) "
+    "ORDER BY schuetzen.namen COLLATE VANTREL_SORT, schuetzen.vorname COLLATE VANTREL_SORT, schuetzen.geb, "
+    "schuetzen.UserID");
+
+// The line that names a shooter left out of the files: his name, his section where he has one, and why.
+QString leftOutLine(const db::Row& shooter, const QString& section, const QString& why)
+{
+    return QStringLiteral("Résultat non exporté: tireur %1 %2").arg(textOf(shooter.at(1)), textOf(shooter.at(2)))
+         + (section.isNull() ? QString() : QStringLiteral(", section ") + section) + QStringLiteral(": ") + why;
+}
+
 } // namespace
 
 VvaFailure::VvaFailure(const QString& message)
@@ -162,29 +177,39 @@ VvaOutcome exportVva(db::Connection& conn, const VvaChoice& choice, const QStrin
             int number = 0;
             for (const db::Row& r : conn.query(kRowsSql, {sektionID, choice.uebungID})) {
                 const int year = birthYear(r.at(4));
-                // Without a birth date the age is unknown: such a shooter is no adult for the filter.
-                if (choice.adultsOnly && (year == 0 || shootingYear - year < 20))
-                    continue;
                 const std::span<const evaluation::WeaponResult> counts = counted->resultsOf(int(r.at(0).toInt()));
-                // A shooter without an age category is not sent; he is named instead.
-                if (r.at(6).isNull()) {
-                    if (!counts.empty())
-                        outcome.leftOut << QStringLiteral("Résultat non exporté: tireur %1 %2, section %3: sans catégorie"
-                                                          " d'âge!")
-                                               .arg(textOf(r.at(1)), textOf(r.at(2)), sektion);
+                // Whoever the export leaves out with a result is named, with why; one that the adults'
+                // filter leaves out, as it was asked to, is not.
+                if (choice.adultsOnly && year != 0 && shootingYear - year < 20)
+                    continue;
+                if (counts.empty())
+                    continue;
+                // Without a birth date the age is unknown: such a shooter is no adult for the filter.
+                if (choice.adultsOnly && year == 0) {
+                    outcome.leftOut << leftOutLine(r, sektion, QStringLiteral("sans date de naissance!"));
                     continue;
                 }
-                // A shooter's weapons by their descriptions; a result whose weapon is gone has no mark
-                // to send and is named instead.
-                std::vector<std::pair<evaluation::WeaponResult, db::Value>> results;
-                for (const evaluation::WeaponResult& w : counts) {
-                    if (const auto weapon = weapons.find(w.gewehrID); weapon != weapons.end())
-                        results.emplace_back(w, weapon->second);
-                    else
-                        outcome.leftOut << QStringLiteral("Résultat non exporté: tireur %1 %2, section %3: son arme (n° %4)"
-                                                          " n'existe plus!")
-                                               .arg(textOf(r.at(1)), textOf(r.at(2)), sektion, QString::number(w.gewehrID));
+                // A shooter without an age category is not sent.
+                if (r.at(6).isNull()) {
+                    outcome.leftOut << leftOutLine(r, sektion, QStringLiteral("sans catégorie d'âge!"));
+                    continue;
                 }
+                // A shooter's weapons by their descriptions. A result whose weapon is gone has no mark to
+                // send, and the sheet it is part of is not sent either: its other passages are no
+                // result of their own.
+                std::vector<std::pair<evaluation::WeaponResult, db::Value>> results;
+                bool gone = false;
+                for (const evaluation::WeaponResult& w : counts) {
+                    if (const auto weapon = weapons.find(w.gewehrID); weapon != weapons.end()) {
+                        results.emplace_back(w, weapon->second);
+                    } else {
+                        gone = true;
+                        outcome.leftOut << leftOutLine(
+                            r, sektion, QStringLiteral("son arme (n° %1) n'existe plus!").arg(w.gewehrID));
+                    }
+                }
+                if (gone)
+                    continue;
                 std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) {
                     return a.second.isNull() != b.second.isNull()
                         ? a.second.isNull()
@@ -207,6 +232,21 @@ VvaOutcome exportVva(db::Connection& conn, const VvaChoice& choice, const QStrin
             throw VvaFailure(e.message());
         }
         outcome.files << path;
+    }
+
+    // Shooters of no section have no file to go into.
+    try {
+        for (const db::Row& r : conn.query(kWithoutSectionSql, {choice.uebungID})) {
+            const int year = birthYear(r.at(3));
+            if ((choice.adultsOnly && year != 0 && shootingYear - year < 20) || counted->resultsOf(int(r.at(0).toInt())).empty())
+                continue;
+            outcome.leftOut << leftOutLine(r, QString(),
+                                           r.at(4).isNull() || r.at(4).toInt() == 0
+                                               ? QStringLiteral("sans section!")
+                                               : QStringLiteral("sa section (n° %1) n'existe plus!").arg(r.at(4).toInt()));
+        }
+    } catch (const db::DbError& e) {
+        throw VvaFailure(QStringLiteral("Lecture de la banque de données: ") + e.message());
     }
     return outcome;
 }

@@ -43,9 +43,11 @@ private:
     QString m_message;
 };
 
-// What an export wrote, and the results it left out, one line each naming the shooter and why:
-// their weapon is gone (no weapon-group mark can be told for them), or their shooter has no age
-// category.
+// What an export wrote, and the shooters with a result it left out, one line each naming the
+// shooter and why: a weapon of his sheet is gone (no weapon-group mark can be told for it, and the
+// rest of the sheet is no result of its own), he has no age category, no section or one that is
+// gone, or, for the adults' export, no birth date. Shooters the adults' export leaves out as too
+// young are not named.
 struct VvaOutcome {
     QStringList files;
     QStringList leftOut;

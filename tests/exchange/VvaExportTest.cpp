@@ -168,34 +168,55 @@ TEST_F(VvaExportTest, ABestShotPassageSendsTheCountedResult)
                            "3;123456;Muster;Hans;Bern;2005;;;;;80;;1", "4;;Zeller;Urs;;;;;;;70;;1"}));
 }
 
-// A result whose weapon is gone has no weapon-group mark to send: it is not exported, and the closing
-// message names it, with its shooter and why; the age filter leaves out who it leaves out anyway.
-TEST_F(VvaExportTest, AResultWhoseWeaponIsGoneIsNamedNotExported)
+// Every shooter with a result that the export leaves out is named in its closing message, with why,
+// and is in no line of any file: a sheet a weapon of which is gone, with its passages under a weapon
+// that exists (no result of their own: Berg's 90 and Abt's 85), a shooter of no section or of a
+// section that is gone, and, in the adults' export, one without a birth date (Zeller). Whom the
+// adults' filter leaves out as too young is not named (Abt, Jung).
+TEST_F(VvaExportTest, EveryShooterLeftOutIsNamedWithWhyAndIsInNoLine)
 {
-    gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES"
-                                        " (6, 1, 1, 9, 2, 77), (2, 1, 1, 9, 3, 50)"));
+    gConnection->executeScript(QStringLiteral(
+        "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES (6, 1, 1, 9, 2, 77), (2, 1, 1, 9, 3, 50);"
+        "INSERT INTO schuetzen (UserID, namen, vorname, Ort, geb, alterskatid, sektionID) VALUES"
+        " (7, 'Frei', 'Otto', 'Aarau', '1980-01-01 00:00:00', 2, NULL), (8, 'Weg', 'Paul', 'Baden', '1970-01-01 00:00:00', 2, 8),"
+        " (9, 'Jung', 'Lea', 'Chur', '2010-01-01 00:00:00', 1, 0), (10, 'Leer', 'Tom', 'Chur', NULL, 2, NULL);"
+        "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte) VALUES"
+        " (7, 1, 1, 1, 1, 81), (8, 1, 1, 2, 1, 82), (9, 1, 1, 1, 1, 83), (10, 2, 1, 1, 1, 84);"));
     const QString done = QStringLiteral("Les données se trouvent dessous ") + QDir::toNativeSeparators(exportDir);
     const struct {
         bool adults;
-        const char* berg; // her line, of her weapon that exists
         QStringList named;
+        QStringList lines; // of Tir Nord
     } cases[] = {
-        {false, "2;;Berg;Ida;Biel;1990;;;;;90;;1",
+        {false,
          {"Résultat non exporté: tireur Abt Eva, section Tir Nord: son arme (n° 9) n'existe plus!",
-          "Résultat non exporté: tireur Berg Ida, section Tir Nord: son arme (n° 9) n'existe plus!"}},
-        {true, "1;;Berg;Ida;Biel;1990;;;;;90;;1",
-         {"Résultat non exporté: tireur Berg Ida, section Tir Nord: son arme (n° 9) n'existe plus!"}},
+          "Résultat non exporté: tireur Berg Ida, section Tir Nord: son arme (n° 9) n'existe plus!",
+          "Résultat non exporté: tireur Frei Otto: sans section!", "Résultat non exporté: tireur Jung Lea: sans section!",
+          "Résultat non exporté: tireur Weg Paul: sa section (n° 8) n'existe plus!"},
+         {"1;123456;Muster;Hans;Bern;2005;;;;;80;;1", "2;123456;Muster;Hans;Bern;2005;;;;;87;1;",
+          "3;;Zeller;Urs;;;;;;;70;;1"}},
+        {true,
+         {"Résultat non exporté: tireur Berg Ida, section Tir Nord: son arme (n° 9) n'existe plus!",
+          "Résultat non exporté: tireur Zeller Urs, section Tir Nord: sans date de naissance!",
+          "Résultat non exporté: tireur Frei Otto: sans section!",
+          "Résultat non exporté: tireur Weg Paul: sa section (n° 8) n'existe plus!"},
+         {"1;123456;Muster;Hans;Bern;2005;;;;;80;;1", "2;123456;Muster;Hans;Bern;2005;;;;;87;1;"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.adults);
         ui.clear();
-        exportWith(0, c.adults);
+        const QStringList files = exportWith(0, c.adults);
         ASSERT_EQ(ui.messages().size(), 1u);
-        EXPECT_EQ(ui.messages()[0].text.split(QStringLiteral("\r\n")), QStringList{done} << QString() << c.named);
+        EXPECT_EQ(ui.messages()[0].text.split(QStringLiteral("\r\n")).join(u'\n').toStdString(),
+                  (QStringList{done} << QString() << c.named).join(u'\n').toStdString());
         EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Exclamation);
-        const QStringList lines
-            = shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1);
-        EXPECT_EQ(lines.filter(QStringLiteral("Berg")), QStringList{c.berg});
+        EXPECT_EQ(shell::readLines(exportDir + QStringLiteral("/TirNord.csv"), shell::Encoding::Windows1252).mid(1), c.lines);
+        for (const QString& file : files)
+            for (const char* name : {"Berg", "Abt", "Frei", "Weg", "Jung", "Leer"})
+                EXPECT_TRUE(shell::readLines(exportDir + QLatin1Char('/') + file, shell::Encoding::Windows1252)
+                                .filter(QLatin1String(name))
+                                .isEmpty())
+                    << name << " in " << file.toStdString();
     }
 }
 
@@ -212,7 +233,9 @@ TEST_F(VvaExportTest, AShooterWithoutAnAgeCategoryIsNamedNotExported)
         {false,
          {"Résultat non exporté: tireur Abt Eva, section Tir Nord: sans catégorie d'âge!",
           "Résultat non exporté: tireur Berg Ida, section Tir Nord: sans catégorie d'âge!"}},
-        {true, {"Résultat non exporté: tireur Berg Ida, section Tir Nord: sans catégorie d'âge!"}},
+        {true,
+         {"Résultat non exporté: tireur Berg Ida, section Tir Nord: sans catégorie d'âge!",
+          "Résultat non exporté: tireur Zeller Urs, section Tir Nord: sans date de naissance!"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.adults);
