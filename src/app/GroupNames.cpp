@@ -69,26 +69,43 @@ std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c)
     return out;
 }
 
-std::optional<QString> teamName(const std::map<Members, std::vector<QString>>& teams, const Members& members,
-                                const QString& read)
+namespace {
+
+// "name (n)", the form of a name given to tell a group apart.
+const QRegularExpression& apartForm()
+{
+    static const QRegularExpression form(QStringLiteral("^(.*) \\(\\d+\\)$"));
+    return form;
+}
+
+} // namespace
+
+QString baseName(const QString& read)
+{
+    const QRegularExpressionMatch m = apartForm().match(read);
+    return m.hasMatch() ? m.captured(1) : read;
+}
+
+std::vector<QString> familyNames(const std::map<Members, std::vector<QString>>& teams, const Members& members,
+                                 const QString& read)
 {
     const auto team = members.empty() ? teams.end() : teams.find(members);
     if (team == teams.end())
-        return std::nullopt;
-    // The file's name, or a name given to tell a team of it apart: another name is another team.
-    static const QRegularExpression apart(QStringLiteral("^(.*) \\(\\d+\\)$"));
-    const QString key = db::noCaseKey(read);
-    std::optional<QString> out;
-    for (const QString& name : team->second) {
-        const QString nameKey = db::noCaseKey(name);
-        const QRegularExpressionMatch m = apart.match(nameKey);
-        if (nameKey != key && !(m.hasMatch() && m.captured(1) == key))
-            continue;
-        if (out)
-            return std::nullopt;
-        out = name;
-    }
+        return {};
+    // Another base is another team.
+    const QString base = db::noCaseKey(baseName(read));
+    std::vector<QString> out;
+    for (const QString& name : team->second)
+        if (db::noCaseKey(baseName(name)) == base)
+            out.push_back(name);
     return out;
+}
+
+std::optional<QString> teamName(const std::map<Members, std::vector<QString>>& teams, const Members& members,
+                                const QString& read)
+{
+    const std::vector<QString> names = familyNames(teams, members, read);
+    return names.size() == 1 ? std::optional<QString>(names.front()) : std::nullopt;
 }
 
 bool unsettled(db::Connection& c)

@@ -40,8 +40,16 @@ using Members = std::set<qint64>;
 // without members or without a name tells nothing.
 std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c);
 
-// The name a team of these members bears among the names `read` and those told apart from it
-// ("read (2)" ...), letter case aside; none where they bear none or several of them.
+// The name a name told apart stands for: "Bern Mutz" for "Bern Mutz (2)", else the name itself.
+QString baseName(const QString& read);
+
+// The names of the family of `read` (its base name and the names told apart from that, "base (2)"
+// ..., letter case aside) that the groups of exactly these members bear.
+std::vector<QString> familyNames(const std::map<Members, std::vector<QString>>& teams, const Members& members,
+                                 const QString& read);
+
+// The one name of the family of `read` that a team of these members bears; none where they bear
+// none or several of them.
 std::optional<QString> teamName(const std::map<Members, std::vector<QString>>& teams, const Members& members,
                                 const QString& read);
 

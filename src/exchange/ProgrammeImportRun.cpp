@@ -407,11 +407,15 @@ std::vector<std::optional<qint64>> findShooters(db::Connection& c, const PassLin
 }
 
 // The names the file's groups take in the new exercise, by their line among the others, and what is
-// told of those named otherwise than the file names them. A name the file gives one group only is the
-// name of its team, as in every exercise. A name it gives several groups names none of them: each
-// takes the name its team (the same members, under this name or one told apart from it) bears in the
-// database's exercises, or a name of its own, never that of another team; the first without a team keeps the file's name where no group
-// of the database bears it.
+// told of those named otherwise than the file names them, or joined to a team of other members. A
+// team is its name in every exercise, and where the database holds teams the program named apart
+// ("name (2)" ...), its members tell which of that family it is:
+// - A name the file gives one group only stays the name of its team. Where the database named teams
+//   of that name apart, the group takes the name its members (exactly) bear in that family; where
+//   they bear none, or several, it keeps the file's name, which joins the team of that name.
+// - A name the file gives several groups names none of them: each takes the name its members bear in
+//   that family, or a name of its own, never that of another team; the first without a team keeps
+//   the file's name where no group of the database bears it.
 std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
                                       const std::vector<std::optional<qint64>>& shooterIds, QString& told)
 {
@@ -431,31 +435,115 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
             if (const std::optional<qint64>& user = shooterIds[size_t(o.shooter)])
                 groups.back().members.insert(*user);
     }
+    if (groups.empty())
+        return {};
     std::map<QString, std::vector<size_t>> byName; // by the key of the name as read
     for (size_t i = 0; i < groups.size(); ++i)
         byName[db::noCaseKey(groups[i].read)].push_back(i);
     auto repeated = [&](const FileGroup& g) { return !g.read.isEmpty() && byName[db::noCaseKey(g.read)].size() > 1; };
 
-    std::map<int, QString> out;
-    std::set<QString> taken; // in the new exercise, by key
-    for (const FileGroup& g : groups)
-        if (!repeated(g)) {
-            out[g.other] = g.read;
-            taken.insert(db::noCaseKey(g.read));
-        }
-    if (out.size() == groups.size())
-        return out;
-
+    // The names the database's groups bear: any group's, which a name of one's own avoids; those of
+    // the exercises' teams by their base name, each by its key.
     std::vector<QString> borne;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT gruppenname FROM gruppen WHERE gruppenname IS NOT NULL")))
+    std::map<QString, std::map<QString, QString>> teamNames;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT g.gruppenname, f.uebungid FROM gruppen g LEFT JOIN feld f"
+                                                   " ON f.feldID = g.feldid WHERE g.gruppenname IS NOT NULL ORDER BY g.gruppenid"))) {
         borne.push_back(r.at(0).toString());
+        const QString read = db::nameText(r.at(0).toString());
+        if (!r.at(1).isNull() && !read.isEmpty())
+            teamNames[db::noCaseKey(groupnames::baseName(read))].try_emplace(db::noCaseKey(read), read);
+    }
+    // The family of a name: the database's names of its base, where it holds the base and names the
+    // program told apart from it. A name such as "Team (2024)" beside no "Team" was not told apart.
+    auto familyOf = [&](const QString& read) -> std::map<QString, QString> {
+        const QString base = db::noCaseKey(groupnames::baseName(read));
+        const auto f = read.isEmpty() ? teamNames.end() : teamNames.find(base);
+        if (f == teamNames.end() || !f->second.count(base) || f->second.size() < 2)
+            return {};
+        return f->second;
+    };
     const groupnames::Apart inDatabase(borne);
     for (const FileGroup& g : groups)
         borne.push_back(g.read);
     groupnames::Apart apart(borne);
-    const std::map<groupnames::Members, std::vector<QString>> teams = groupnames::teamNamesByMembers(c);
+    std::optional<std::map<groupnames::Members, std::vector<QString>>> teamsRead;
+    auto teams = [&]() -> const std::map<groupnames::Members, std::vector<QString>>& {
+        if (!teamsRead)
+            teamsRead = groupnames::teamNamesByMembers(c);
+        return *teamsRead;
+    };
 
-    // The file's line of another group of the name.
+    std::map<int, QString> out;
+    std::set<QString> taken;        // in the new exercise, by key
+    std::map<size_t, QString> tell; // by group, told in the file's order
+    auto lineOf = [&](size_t i) { return QString::number(lines.others[size_t(groups[i].other)].line); };
+    // The name wanted is another group's of the file.
+    auto ownName = [&](size_t i, const QString& wanted) {
+        const QString name = apart.name(groupnames::baseName(groups[i].read));
+        out[groups[i].other] = name;
+        tell[i] = QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier a été importé sous le nom « %3 » et "
+                                 "garde ses tireurs: le nom « %4 » est celui d'un autre groupe du fichier.\r\n")
+                      .arg(groups[i].read, lineOf(i), name, wanted);
+    };
+
+    // Names given once: first those that name the group's team, then those that join a team of
+    // other members.
+    std::vector<std::pair<size_t, std::vector<QString>>> otherMembers;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const FileGroup& g = groups[i];
+        if (repeated(g))
+            continue;
+        QString name = g.read;
+        if (const std::map<QString, QString> family = familyOf(g.read); !family.empty()) {
+            const QString key = db::noCaseKey(g.read);
+            std::vector<QString> named = groupnames::familyNames(teams(), g.members, g.read);
+            if (std::ranges::none_of(named, [&](const QString& n) { return db::noCaseKey(n) == key; })) {
+                if (named.size() == 1) {
+                    name = named.front();
+                } else if (family.count(key)) {
+                    otherMembers.emplace_back(i, std::move(named));
+                    continue;
+                }
+                // else no team bears the file's name (it is told apart): the group is a team of its own
+            }
+        }
+        // Groups without a name stay so, as many as there are.
+        if (!name.isEmpty() && !taken.insert(db::noCaseKey(name)).second) {
+            ownName(i, name);
+            continue;
+        }
+        out[g.other] = name;
+        if (name != g.read)
+            tell[i] = QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier a été importé sous le nom « %3 », "
+                                     "celui de son équipe (les mêmes tireurs) dans les autres programmes de tir.\r\n")
+                          .arg(g.read, lineOf(i), name);
+    }
+    auto quoted = [](const auto& names) {
+        QStringList list;
+        for (const QString& n : names)
+            list << QStringLiteral("« %1 »").arg(n);
+        return list.join(QStringLiteral(", "));
+    };
+    for (const auto& [i, named] : otherMembers) {
+        const FileGroup& g = groups[i];
+        if (!taken.insert(db::noCaseKey(g.read)).second) {
+            ownName(i, g.read);
+            continue;
+        }
+        out[g.other] = g.read;
+        QStringList family;
+        for (const auto& [key, name] : familyOf(g.read))
+            family << name;
+        const QString whose = named.empty()
+                                  ? QStringLiteral("aucune des équipes %1 n'a exactement ses tireurs").arg(quoted(family))
+                                  : QStringLiteral("ses tireurs sont ceux de plusieurs équipes, %1").arg(quoted(named));
+        tell[i] = QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier garde son nom et rejoint ainsi "
+                                 "l'équipe « %1 » des autres programmes de tir, qui compte d'autres tireurs: %3. Le nom "
+                                 "d'un groupe se change dans son éditeur.\r\n")
+                      .arg(g.read, lineOf(i), whose);
+    }
+
+    // Names given several times.
     auto otherLine = [&](size_t self) {
         for (size_t i : byName[db::noCaseKey(groups[self].read)])
             if (i != self)
@@ -467,18 +555,17 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
         const FileGroup& g = groups[i];
         if (!repeated(g))
             continue;
-        const std::optional<QString> team = groupnames::teamName(teams, g.members, g.read);
+        const std::optional<QString> team = groupnames::teamName(teams(), g.members, g.read);
         if (!team || !taken.insert(db::noCaseKey(*team)).second) {
             withoutTeam.push_back(i);
             continue;
         }
         out[g.other] = *team;
         if (*team != g.read)
-            told += QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne "
-                                   "%3; il a été importé sous le nom « %4 », celui de son équipe (les mêmes tireurs) dans "
-                                   "les autres programmes de tir.\r\n")
-                        .arg(g.read, QString::number(lines.others[size_t(g.other)].line),
-                             QString::number(otherLine(i)), *team);
+            tell[i] = QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne "
+                                     "%3; il a été importé sous le nom « %4 », celui de son équipe (les mêmes tireurs) dans "
+                                     "les autres programmes de tir.\r\n")
+                          .arg(g.read, lineOf(i), QString::number(otherLine(i)), *team);
     }
     for (size_t i : withoutTeam) {
         const FileGroup& g = groups[i];
@@ -488,11 +575,12 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
         }
         const QString name = apart.name(g.read);
         out[g.other] = name;
-        told += QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne %3; "
-                               "il a été importé sous le nom « %4 » et garde ses tireurs.\r\n")
-                    .arg(g.read, QString::number(lines.others[size_t(g.other)].line), QString::number(otherLine(i)),
-                         name);
+        tell[i] = QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier porte le nom du groupe de la ligne %3; "
+                                 "il a été importé sous le nom « %4 » et garde ses tireurs.\r\n")
+                      .arg(g.read, lineOf(i), QString::number(otherLine(i)), name);
     }
+    for (const auto& [i, text] : tell)
+        told += text;
     return out;
 }
 

@@ -1104,6 +1104,76 @@ TEST_F(ImportRunTest, ARepeatedNameTakesNoTeamOfAnotherNameByItsMembers)
     f->cmdCancel_Click();
 }
 
+// A name the file gives once, where the database holds that name and names the program told apart
+// from it: the group takes the one name of that family its members bear (letter case aside); where
+// they bear several, it keeps the file's name and the window says whose team it joins. Where the
+// database holds a name told apart but none of its base, the name is read as before.
+TEST_F(ImportRunTest, AGroupNamedOnceTakesTheOneNameItsMembersBearAmongThoseToldApart)
+{
+    importShooters();
+    // The file's group "Die Drei": 111111, 222222 and 444444.
+    const char* all = "('111111', '222222', '444444')";
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> groups; // name, members, each in an exercise of its own
+        const char* named;
+        const char* told;
+    } cases[] = {
+        {"its members bear one of the names told apart", {{"Die Drei", "('111111')"}, {"Die Drei (2)", all}}, "Die Drei (2)",
+         "Groupes: le groupe « Die Drei » de la ligne %1 du fichier a été importé sous le nom « Die Drei (2) », celui de "
+         "son équipe (les mêmes tireurs) dans les autres programmes de tir.\n"},
+        {"they bear the file's name, as written otherwise", {{"DIE DREI", all}, {"Die Drei (2)", "('111111')"}}, "Die Drei",
+         ""},
+        {"they bear several names told apart",
+         {{"Die Drei", "('111111')"}, {"Die Drei (2)", all}, {"Die Drei (3)", all}}, "Die Drei",
+         "Groupes: le groupe « Die Drei » de la ligne %1 du fichier garde son nom et rejoint ainsi l'équipe « Die Drei » "
+         "des autres programmes de tir, qui compte d'autres tireurs: ses tireurs sont ceux de plusieurs équipes, « Die "
+         "Drei (2) », « Die Drei (3) ». Le nom d'un groupe se change dans son éditeur.\n"},
+        {"a name told apart beside no team of its base", {{"Die Drei (2)", all}}, "Die Drei", ""},
+    };
+    const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
+    const int group = int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^29\\+"))).value(0))) + 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gConnection->executeScript(QStringLiteral("DELETE FROM gruppendefinition WHERE gruppenid >= 900;"
+                                                  "DELETE FROM gruppen WHERE gruppenid >= 900;"
+                                                  "DELETE FROM feld WHERE feldID >= 900; DELETE FROM uebungen WHERE uebungID >= 900;"));
+        int id = 900;
+        for (const auto& [name, members] : c.groups) {
+            gConnection->execute(QStringLiteral("INSERT INTO uebungen (uebungID, description) VALUES (?, 'Autre')"), {id});
+            gConnection->execute(QStringLiteral("INSERT INTO feld (feldID, uebungid, Feldname) VALUES (?, ?, 'Champ')"), {id, id});
+            gConnection->execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (?, ?, ?)"),
+                                 {id, id, QString::fromUtf8(name)});
+            gConnection->execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) SELECT ?, UserID FROM "
+                                                "schuetzen WHERE lizenzNo IN %1")
+                                     .arg(QLatin1String(members)),
+                                 {id});
+            ++id;
+        }
+        auto f = load(file("programme.qxp"));
+        if (f->cboVorlage->currentIndex() <= 0) {
+            createProgramme(*f);
+            createAll(f->flexWertung, 4);
+        }
+        f->cmdImport_Click();
+        const qint64 uebungID = f->lblUebungIDNew->text().toLongLong();
+        ASSERT_NE(uebungID, 0);
+        EXPECT_EQ(testenv::queryRows(gDBPath, QStringLiteral("SELECT g.gruppenname FROM gruppen g JOIN feld f ON f.feldID ="
+                                                             " g.feldid WHERE f.uebungid = %1")
+                                                  .arg(uebungID))
+                      .join(u'|')
+                      .toStdString(),
+                  c.named);
+        const QString told = *c.told ? QString::fromUtf8(c.told).arg(group) : QString();
+        EXPECT_EQ(f->txtError->toPlainText().toStdString(), told.toStdString());
+        EXPECT_EQ(f->closed(), told.isEmpty());
+        if (!f->closed())
+            f->cmdCancel_Click();
+        // The next import of the file is no second import of these results.
+        gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = ?"), {uebungID});
+    }
+}
+
 TEST_F(ImportRunTest, TheFileMenuCommandShowsTheWindowAndNamesTheProgrammeItCreatedWithoutLimits)
 {
     importShooters();

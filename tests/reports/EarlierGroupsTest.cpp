@@ -1,10 +1,15 @@
-// Festival files as an earlier version left them, with groups whose names read as one, opened from
-// the File menu's last-database entry, then ranked by field and paid by the competition as a club
-// runs them: two teams stay two, and a team keeps one name in every exercise.
+// Festival files with groups whose names read as one, as an earlier version left them (opened from
+// the File menu's last-database entry) or as another installation's programme files bring them in,
+// then ranked by field and paid by the competition as a club runs them: two teams stay two, and a
+// team keeps one name in every exercise.
 #include "mainwindow/WindowFixture.h"
 
 #include "app/DatabaseConnection.h"
 #include "app/SettingsKeys.h"
+#include "exchange/ExchangeExport.h"
+#include "exchange/ImportMapping.h"
+#include "exchange/ImportProgramme.h"
+#include "exchange/KomplettExchange.h"
 #include "mainwindow/MainState.h"
 #include "mainwindow/TreeKeys.h"
 #include "mainwindow/ViewItems.h"
@@ -13,10 +18,15 @@
 #include "reports/ReportState.h"
 
 #include <QAction>
-#include <QFile>
-#include <QRegularExpression>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
+#include <set>
 
 namespace {
 
@@ -84,11 +94,11 @@ protected:
         const char16_t* name;
         int member;
     };
-    void makeFile(const char* script, const std::vector<StoredGroup>& groups, const std::vector<Sheet>& sheets)
+    void makeFile(const QString& script, const std::vector<StoredGroup>& groups, const std::vector<Sheet>& sheets)
     {
         path = testenv::emptyDatabase();
         db::Connection c(path);
-        c.executeScript(QString::fromUtf8(script));
+        c.executeScript(script);
         for (const StoredGroup& g : groups) {
             c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (?, ?, ?, 'BE')"),
                       {g.id, g.field, QString::fromUtf16(g.name)});
@@ -253,8 +263,24 @@ TEST_F(EarlierGroupsTest, TwoTeamsStayTwoFromTheOpeningToTheListsAndThePayouts)
     }
 }
 
-// Two exercises, a field of one shooter in each, Muster and Brunner of one section; a group profile
-// over both exercises and a competition on it paying 50 and 30 to the first two.
+// A group profile over every exercise of the file, its members listed, and a competition on it
+// paying 50 and 30 to the first two.
+const char* kGroupProfile = R"sql(
+INSERT INTO auswertung (auswID, description, report, schuetzen, streich, pro, stellen, divisor, kat, styp, splatzausw,
+                        alterID, abbrechen, detail, nullwert) VALUES
+    (1, 'Groupes 2024', 0, '(Tous les tireurs)', 0, 0, 0, 0, 0, '(Pas défini)', '(Toutes les places de tir)', 0, 100, -1, 0);
+INSERT INTO subauswertung (auswID, uebungID, auswkranz, gewehr, auswsektion, feldid)
+    SELECT 1, uebungID, 0, 0, 0, 0 FROM uebungen ORDER BY uebungID;
+INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 10);
+INSERT INTO bargaben (bargabenID, description, katweise, punktweise) VALUES (1, 'Rangs', 0, 0);
+INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 50, 0), (1, 0, 2, 30, 0);
+INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête');
+INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, munition, sponsor, anwendf, proanw, prorang,
+                          prodoppel, wettlink, reihe, rangliste, plotten, abrplot) VALUES
+    (1, 1, 1, 1, 1, 0, 0, -1, 100, 100, 0, 0, 1, 99999, -1, -1);
+)sql";
+
+// Two exercises, a field of one shooter in each, Muster and Brunner of one section.
 const char* kTwoExercises = R"sql(
 INSERT INTO wertung (wertungID, description, wertung) VALUES (1, 'Cible A10', 10);
 INSERT INTO programme (progID, description) VALUES (1, 'Groupes 50m');
@@ -268,18 +294,6 @@ INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, altersk
     (1, 'Muster', 'Hans', '1970-01-01 00:00:00', 50, 1, 3, -1), (2, 'Brunner', 'Beat', '1971-01-01 00:00:00', 50, 1, 3, -1);
 INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Groupes fête', 1), (2, 2, 'Groupes match', 1);
 INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 50), (2, 50);
-INSERT INTO auswertung (auswID, description, report, schuetzen, streich, pro, stellen, divisor, kat, styp, splatzausw,
-                        alterID, abbrechen, detail, nullwert) VALUES
-    (1, 'Groupes 2024', 0, '(Tous les tireurs)', 0, 0, 0, 0, 0, '(Pas défini)', '(Toutes les places de tir)', 0, 100, -1, 0);
-INSERT INTO subauswertung (subID, auswID, uebungID, auswkranz, gewehr, auswsektion, feldid) VALUES (1, 1, 1, 0, 0, 0, 0),
-    (2, 1, 2, 0, 0, 0, 0);
-INSERT INTO doppel (doppelID, typ, preis) VALUES (1, 'Double', 10);
-INSERT INTO bargaben (bargabenID, description, katweise, punktweise) VALUES (1, 'Rangs', 0, 0);
-INSERT INTO subbargaben (bargabenID, kategorieID, rang, preisgeld, apply) VALUES (1, 0, 1, 50, 0), (1, 0, 2, 30, 0);
-INSERT INTO wettkampf (wettkampfID, description) VALUES (1, 'Fête');
-INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, munition, sponsor, anwendf, proanw, prorang,
-                          prodoppel, wettlink, reihe, rangliste, plotten, abrplot) VALUES
-    (1, 1, 1, 1, 1, 0, 0, -1, 100, 100, 0, 0, 1, 99999, -1, -1);
 )sql";
 
 // A team is one name in every exercise. The earlier version ranked the groups of one stored name
@@ -343,7 +357,7 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        makeFile(kTwoExercises, c.groups, c.sheets);
+        makeFile(QString::fromUtf8(kTwoExercises) + QString::fromUtf8(kGroupProfile), c.groups, c.sheets);
         ui.clear();
         ui.answer(ui::Answer::OK);
         openFromTheFileMenu();
@@ -374,6 +388,289 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
         EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenname, b.resultat, b.rang, b.auszahlung FROM gruppen_bschiessen b"
                                       " INNER JOIN gruppen g ON g.gruppenid = b.gruppenid ORDER BY b.rang")),
                   c.paid);
+    }
+}
+
+// Another installation's festival: two sections, six shooters, a programme of one passage shot in
+// two exercises, each with a field of groups of two. This installation holds the same masters.
+const char* kOtherInstallation = R"sql(
+INSERT INTO wertung (wertungID, description, wertung, scheibe) VALUES (1, 'Cible A10', 10, 'A10');
+INSERT INTO programme (progID, description) VALUES (1, 'Groupes 50m');
+INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, auswerten_alle) VALUES
+    (1, 1, 'Coups', 0, -1, 1, 5, -1);
+INSERT INTO gewehr (gewehrID, description, kategorieID, faktor) VALUES (50, 'Fusil', 1, 100);
+INSERT INTO sektion (sektionID, description, verein, ligaID) VALUES (1, 'SG Bern', '01BE0001', 1),
+    (2, 'SV Thun', '01BE0002', 1);
+INSERT INTO schuetzen (UserID, lizenzNo, namen, vorname, geb, gewehrID, sektionID, alterskatid, mann) VALUES
+    (1, '100001', 'Muster', 'Hans', '1970-01-01 00:00:00', 50, 1, 3, -1),
+    (2, '100002', 'Roth', 'Rita', '1972-01-01 00:00:00', 50, 1, 3, 0),
+    (3, '200001', 'Brunner', 'Beat', '1971-01-01 00:00:00', 50, 2, 3, -1),
+    (4, '200002', 'Keller', 'Karl', '1973-01-01 00:00:00', 50, 2, 3, -1),
+    (5, '200003', 'Zaugg', 'Zora', '1974-01-01 00:00:00', 50, 2, 3, 0),
+    (6, '200004', 'Frei', 'Fritz', '1975-01-01 00:00:00', 50, 2, 3, -1);
+)sql";
+const char* kOtherExercises = R"sql(
+INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv) VALUES
+    (1, 1, 'Tir de fête', '2024-05-12 00:00:00', 'Bern', -1), (2, 1, 'Match 50m', '2024-05-19 00:00:00', 'Thun', -1);
+INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Groupes fête', 2), (2, 2, 'Groupes match', 2);
+INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 50), (2, 50);
+)sql";
+
+// Rows as a failure shows them.
+std::string rowsOf(const QStringList& rows)
+{
+    return rows.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Programme files of another installation imported here, through the import window or the complete
+// import, then ranked and paid as a club runs them.
+class ImportedGroupsTest : public EarlierFileTest {
+protected:
+    void SetUp() override
+    {
+        EarlierFileTest::SetUp();
+        // Empty mapping files in a program folder of the test's own, the imports': the masters map by name.
+        mappings = testenv::freshDir(QStringLiteral("program"));
+        for (const QString& name : {exchange::kMapVorlage, exchange::kMapMunition, exchange::kMapWaffen,
+                                    exchange::kMapWertung, exchange::kMapVorlageSub})
+            shell::writeLines(QDir(mappings).filePath(name), {});
+        files = testenv::freshDir(QStringLiteral("files"));
+    }
+    // While an import runs, its program folder is the one of the mapping files.
+    struct WithMappings {
+        explicit WithMappings(const QString& folder) { qputenv("VANTREL_PROGRAM_DIR", folder.toUtf8()); }
+        ~WithMappings() { qunsetenv("VANTREL_PROGRAM_DIR"); }
+    };
+    struct Group {
+        const char16_t* name;
+        std::vector<int> members;
+    };
+    // The file of an exercise of the other installation (1 or 2) whose field holds these groups.
+    struct File {
+        int exercise;
+        std::vector<Group> groups;
+    };
+    // The file written by the other installation's export, named as given.
+    QString write(const File& f, const QString& name)
+    {
+        db::Connection source(testenv::emptyDatabase());
+        source.executeScript(QString::fromUtf8(kOtherInstallation) + QString::fromUtf8(kOtherExercises));
+        // Every shooter shoots in both exercises: the totals of the fête, then of the match.
+        const int totals[2][6] = {{48, 45, 47, 44, 40, 41}, {46, 47, 50, 49, 42, 43}};
+        for (int uebung = 1; uebung <= 2; ++uebung)
+            for (int user = 1; user <= 6; ++user)
+                for (int pos = 1; pos <= 5; ++pos)
+                    source.execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, "
+                                                  "tiefschuss) VALUES (?, ?, 1, 50, ?, ?, 8)"),
+                                   {user, uebung, pos, totals[uebung - 1][user - 1] / 5 + (pos <= totals[uebung - 1][user - 1] % 5)});
+        for (const Group& g : f.groups) {
+            source.execute(QStringLiteral("INSERT INTO gruppen (feldid, gruppenname, kanton) VALUES (?, ?, 'BE')"),
+                           {f.exercise, QString::fromUtf16(g.name)});
+            const qint64 id = source.lastInsertId();
+            for (int member : g.members)
+                source.execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (?, ?)"), {id, member});
+        }
+        const QString path = QDir(files).filePath(name);
+        exchange::exportProgramme(source, {f.exercise, 0}, path);
+        return path;
+    }
+    // What a file's import tells: its lines, the n-th group line's number in place of "{n}".
+    static QString told(const QString& path, const QStringList& lines)
+    {
+        QString text = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\n")) + QStringLiteral("\n");
+        const QStringList file = shell::readLines(path, shell::Encoding::Windows1252);
+        int n = 0;
+        for (qsizetype i = 0; i < file.size(); ++i)
+            if (file.at(i).startsWith(QStringLiteral("29+")))
+                text.replace(QStringLiteral("{%1}").arg(++n), QString::number(i + 1));
+        return text;
+    }
+    // The file imported through the import window, its masters mapped by name; a second import of
+    // its results answered Yes. What the window listed.
+    QString importThroughTheWindow(const QString& path, bool again)
+    {
+        const WithMappings mapped(mappings);
+        ui.answerFile(path);
+        frmImportProgramme f;
+        f.Form_Load();
+        EXPECT_TRUE(f.loaded());
+        EXPECT_GT(f.cboVorlage->currentIndex(), 0);
+        if (again)
+            ui.answer(ui::Answer::Yes);
+        f.cmdImport_Click();
+        EXPECT_NE(f.lblUebungIDNew->text().toLongLong(), 0);
+        const QString listed = f.txtError->toPlainText();
+        EXPECT_EQ(f.closed(), listed.isEmpty());
+        if (!f.closed())
+            f.cmdCancel_Click();
+        return listed;
+    }
+    // The group list's lines, field by field: each group's name and result.
+    QStringList listed()
+    {
+        const QStringList list = rankGroups();
+        const QRegularExpression groupRow(QStringLiteral("^<td width=\"200\" class=\"NormalFett\">(.*)</td>$"));
+        const QRegularExpression figure(QStringLiteral("<div align=\"center\">(.*)</div>"));
+        QStringList out;
+        for (qsizetype i = 3; i < list.size(); ++i)
+            if (const auto m = groupRow.match(list.at(i)); m.hasMatch())
+                out << m.captured(1) + u' ' + figure.match(list.mid(i - 3, 3).join(u' ')).captured(1);
+        return out;
+    }
+
+    QString mappings, files;
+};
+
+// A team is its members: where the program named teams of one name apart ("Bern Mutz (2)" ...), a
+// group a programme file names once takes the name its members bear among them, and the import says
+// so; where its members are none of those teams, it keeps the file's name, one name for one team,
+// and the import says that it joins the team of that name, whose members are others. A name the
+// program never named apart is read as before. Through the import window, in either order, with a
+// third team, a second import of one file, a file that names both teams apart the other way, and
+// through the complete import; then the group list over all exercises and the competition: each team
+// with its own results, named as told.
+TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
+{
+    enum { Muster = 1, Roth, Brunner, Keller, Zaugg, Frei, Fete = 1, Match = 2 };
+    // Fête / match: SG Bern's team {Muster, Roth} 93 / 93, SV Thun's {Brunner, Keller} 91 / 99,
+    // {Zaugg, Frei} 81 / 85, {Brunner, Zaugg} 87 / 92.
+    const std::vector<int> sgBern{Muster, Roth}, svThun{Brunner, Keller}, third{Zaugg, Frei};
+    const File bothTeams{Fete, {{u"Bern Mutz", sgBern}, {u"Bern Mutz", svThun}}},
+        svThunFirst{Fete, {{u"Bern Mutz", svThun}, {u"Bern Mutz", sgBern}}},
+        threeTeams{Fete, {{u"Bern Mutz", sgBern}, {u"Bern Mutz", svThun}, {u"Bern Mutz", third}}},
+        sgBernAlone{Fete, {{u"Bern Mutz", sgBern}}}, svThunInTheMatch{Match, {{u"Bern Mutz", svThun}}};
+    const QString secondApart = QString::fromUtf8("Groupes: le groupe « Bern Mutz » de la ligne {2} du fichier porte le nom du "
+                                                  "groupe de la ligne {1}; il a été importé sous le nom « Bern Mutz (2) » et "
+                                                  "garde ses tireurs."),
+                  itsTeam = QString::fromUtf8("Groupes: le groupe « Bern Mutz » de la ligne {1} du fichier a été importé "
+                                              "sous le nom « %1 », celui de son équipe (les mêmes tireurs) dans les autres "
+                                              "programmes de tir."),
+                  othersTeam = QString::fromUtf8("Groupes: le groupe « Bern Mutz » de la ligne {1} du fichier garde son nom et "
+                                                 "rejoint ainsi l'équipe « Bern Mutz » des autres programmes de tir, qui "
+                                                 "compte d'autres tireurs: aucune des équipes « Bern Mutz », « Bern Mutz "
+                                                 "(2) » n'a exactement ses tireurs. Le nom d'un groupe se change dans son "
+                                                 "éditeur.");
+    // The issue's two files: SV Thun's team is "Bern Mutz (2)" in both exercises.
+    const QStringList svThunApart{"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller",
+                                  "Match 50m Thun|Bern Mutz (2)|Brunner,Keller"},
+        svThunApartListed{"Bern Mutz (2) 190", "Bern Mutz 93", "Bern Mutz (2) 190"},
+        svThunApartPaid{"Bern Mutz (2)|190|1|50", "Bern Mutz|93|2|30"};
+    const struct {
+        const char* what;
+        std::vector<File> files; // imported in this order
+        bool complete;           // by the complete import, else through the window
+        std::vector<QStringList> told; // by file
+        QStringList names;       // exercise, group, members
+        QStringList listed;      // the group list, field by field: name and result
+        QStringList paid;        // the competition: name, result, rank, payout
+    } cases[] = {
+        {"the lone group is the team named apart", {bothTeams, svThunInTheMatch}, false,
+         {{secondApart}, {itsTeam.arg("Bern Mutz (2)")}}, svThunApart, svThunApartListed, svThunApartPaid},
+        {"the same two files by the complete import", {bothTeams, svThunInTheMatch}, true,
+         {{secondApart}, {itsTeam.arg("Bern Mutz (2)")}}, svThunApart, svThunApartListed, svThunApartPaid},
+        {"the lone group is the team of the name itself", {svThunFirst, svThunInTheMatch}, false, {{secondApart}, {}},
+         {"Tir de fête Bern|Bern Mutz|Brunner,Keller", "Tir de fête Bern|Bern Mutz (2)|Muster,Roth", "Match 50m Thun|Bern Mutz|Brunner,Keller"},
+         {"Bern Mutz 190", "Bern Mutz (2) 93", "Bern Mutz 190"}, {"Bern Mutz|190|1|50", "Bern Mutz (2)|93|2|30"}},
+        {"the file of the lone group first", {svThunInTheMatch, bothTeams}, false,
+         {{}, {QString(secondApart).replace("{2}", "{0}").replace("{1}", "{2}").replace("{0}", "{1}")}},
+         {"Match 50m Thun|Bern Mutz|Brunner,Keller", "Tir de fête Bern|Bern Mutz|Brunner,Keller", "Tir de fête Bern|Bern Mutz (2)|Muster,Roth"},
+         {"Bern Mutz 190", "Bern Mutz (2) 93", "Bern Mutz 190"}, {"Bern Mutz|190|1|50", "Bern Mutz (2)|93|2|30"}},
+        {"the lone group is the third team", {threeTeams, {Match, {{u"Bern Mutz", third}}}}, false,
+         {{secondApart, QString(secondApart).replace("{2}", "{3}").replace("(2)", "(3)")}, {itsTeam.arg("Bern Mutz (3)")}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Tir de fête Bern|Bern Mutz (3)|Zaugg,Frei",
+          "Match 50m Thun|Bern Mutz (3)|Zaugg,Frei"},
+         {"Bern Mutz (3) 166", "Bern Mutz 93", "Bern Mutz (2) 91", "Bern Mutz (3) 166"},
+         {"Bern Mutz (3)|166|1|50", "Bern Mutz|93|2|30", "Bern Mutz (2)|91|3|NULL"}},
+        {"the lone group's members are none of the teams", {bothTeams, {Match, {{u"Bern Mutz", third}}}}, false,
+         {{secondApart}, {othersTeam}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz|Zaugg,Frei"},
+         {"Bern Mutz 178", "Bern Mutz (2) 91", "Bern Mutz 178"}, {"Bern Mutz|178|1|50", "Bern Mutz (2)|91|2|30"}},
+        {"the lone group's members are partly a team's", {bothTeams, {Match, {{u"Bern Mutz", {Brunner, Zaugg}}}}}, false,
+         {{secondApart}, {othersTeam}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz|Brunner,Zaugg"},
+         {"Bern Mutz 185", "Bern Mutz (2) 91", "Bern Mutz 185"}, {"Bern Mutz|185|1|50", "Bern Mutz (2)|91|2|30"}},
+        {"the lone group's file imported a second time", {bothTeams, svThunInTheMatch, svThunInTheMatch}, false,
+         {{secondApart}, {itsTeam.arg("Bern Mutz (2)")}, {itsTeam.arg("Bern Mutz (2)")}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz (2)|Brunner,Keller",
+          "Match 50m Thun|Bern Mutz (2)|Brunner,Keller"},
+         {"Bern Mutz (2) 289", "Bern Mutz 93", "Bern Mutz (2) 289", "Bern Mutz (2) 289"},
+         {"Bern Mutz (2)|289|1|50", "Bern Mutz|93|2|30"}},
+        {"a file that named both teams apart the other way", {bothTeams, {Match, {{u"Bern Mutz", svThun}, {u"Bern Mutz (2)", sgBern}}}},
+         false,
+         {{secondApart}, {itsTeam.arg("Bern Mutz (2)"), QString(itsTeam).replace("« Bern Mutz »", "« Bern Mutz (2) »")
+                                                            .replace("{1}", "{2}").arg("Bern Mutz")}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz|Muster,Roth",
+          "Match 50m Thun|Bern Mutz (2)|Brunner,Keller"},
+         {"Bern Mutz (2) 190", "Bern Mutz 186", "Bern Mutz (2) 190", "Bern Mutz 186"},
+         {"Bern Mutz (2)|190|1|50", "Bern Mutz|186|2|30"}},
+        {"a file whose other group bears the name of the lone group's team",
+         {bothTeams, {Match, {{u"Bern Mutz", svThun}, {u"Bern Mutz (2)", third}}}}, false,
+         {{secondApart},
+          {itsTeam.arg("Bern Mutz (2)"),
+           QString::fromUtf8("Groupes: le groupe « Bern Mutz (2) » de la ligne {2} du fichier a été importé sous le nom « "
+                             "Bern Mutz (3) » et garde ses tireurs: le nom « Bern Mutz (2) » est celui d'un autre groupe "
+                             "du fichier.")}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller",
+          "Match 50m Thun|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz (3)|Zaugg,Frei"},
+         {"Bern Mutz (2) 190", "Bern Mutz 93", "Bern Mutz (2) 190", "Bern Mutz (3) 85"},
+         {"Bern Mutz (2)|190|1|50", "Bern Mutz|93|2|30", "Bern Mutz (3)|85|3|NULL"}},
+        {"a name never named apart is read as before", {sgBernAlone, svThunInTheMatch}, false, {{}, {}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Match 50m Thun|Bern Mutz|Brunner,Keller"}, {"Bern Mutz 192", "Bern Mutz 192"},
+         {"Bern Mutz|192|1|50"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        path = testenv::emptyDatabase();
+        db::Connection(path).executeScript(QString::fromUtf8(kOtherInstallation));
+        ui.clear();
+        openFromTheFileMenu();
+        ASSERT_EQ(gDBPath, path);
+        std::vector<QString> written;
+        for (size_t i = 0; i < c.files.size(); ++i)
+            written.push_back(write(c.files[i], QStringLiteral("%1 %2.qxp").arg(i + 1).arg(c.files[i].exercise == Fete ? "fete" : "match")));
+
+        if (!c.complete) {
+            std::set<QByteArray> imported;
+            for (size_t i = 0; i < written.size(); ++i)
+                EXPECT_EQ(importThroughTheWindow(written[i], !imported.insert(testenv::fileHash(written[i])).second)
+                              .toStdString(),
+                          told(written[i], c.told[i]).toStdString());
+        } else {
+            const QString importFolder = base + QStringLiteral("/Vantrel Ablage/Import");
+            QDir().mkpath(importFolder);
+            QStringList protocol;
+            for (size_t i = 0; i < written.size(); ++i) {
+                QFile::copy(written[i], QDir(importFolder).filePath(QFileInfo(written[i]).fileName()));
+                if (!c.told[i].isEmpty())
+                    ui.answer(ui::Answer::OK);
+                for (const QString& line : told(written[i], c.told[i]).split(u'\n', Qt::SkipEmptyParts))
+                    protocol << QStringLiteral("    ") + line;
+            }
+            ui.answer(ui::Answer::No); // no printed protocol
+            const WithMappings mapped(mappings);
+            const exchange::KomplettProtocol p = exchange::runKomplettImport();
+            QStringList notes = p.lines.filter(QRegularExpression(QStringLiteral("^    ")));
+            EXPECT_EQ(notes.join(u'\n').toStdString(), protocol.join(u'\n').toStdString());
+        }
+        const QStringList names = rows(QStringLiteral(
+            "SELECT u.description, g.gruppenname, group_concat(s.namen) FROM gruppen g JOIN feld f ON f.feldID = g.feldid"
+            " JOIN uebungen u ON u.uebungID = f.uebungid JOIN (SELECT * FROM gruppendefinition ORDER BY userid) d"
+            " ON d.gruppenid = g.gruppenid JOIN schuetzen s ON s.UserID = d.userid GROUP BY g.gruppenid"
+            " ORDER BY u.uebungID, g.gruppenname"));
+        EXPECT_EQ(names, c.names) << rowsOf(names);
+
+        // The group profile and the competition over every exercise imported, opened as a club runs them.
+        gConnection->executeScript(QString::fromUtf8(kGroupProfile));
+        openFromTheFileMenu();
+        const QStringList list = listed();
+        EXPECT_EQ(list, c.listed) << rowsOf(list);
+        ui.clear();
+        run(window().treZahlung, QStringLiteral("Wett1"), "mnuBarAuswerten");
+        const QStringList paid = rows(QStringLiteral("SELECT g.gruppenname, b.resultat, b.rang, b.auszahlung FROM "
+                                                     "gruppen_bschiessen b INNER JOIN gruppen g ON g.gruppenid = b.gruppenid "
+                                                     "ORDER BY b.rang"));
+        EXPECT_EQ(paid, c.paid) << rowsOf(paid);
+        CloseConnection();
     }
 }
 
