@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -423,6 +424,93 @@ TEST(QtUiMessage, ATextTallerThanTheScreenScrollsAndItsButtonsStayOnIt)
         EXPECT_EQ(ui::Ui().msgBox(c.text, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No), ui::Answer::Yes);
         EXPECT_EQ(shown, c.text);
         EXPECT_TRUE(onScreen);
+        EXPECT_EQ(scrolls, c.scrolls);
+    }
+    ui::setUi(nullptr);
+}
+
+// Why some of a message box's text cannot be seen, or what of the box leaves its screen; "" when
+// all of it can be: the label that shows the text is as wide as its longest word and as tall as its
+// lines, and lies within the box, or within a scroll area of the box that scrolls to each of its edges.
+QString hiddenText(QMessageBox& box)
+{
+    if (!box.screen()->availableGeometry().contains(box.frameGeometry()))
+        return QStringLiteral("the box leaves the screen");
+    QLabel* shown = nullptr;
+    for (QLabel* l : box.findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == box.text())
+            shown = l;
+    if (!shown)
+        return QStringLiteral("no label shows the text");
+    if (shown->width() < shown->minimumSizeHint().width())
+        return QStringLiteral("the label is narrower than its longest word: %1 < %2").arg(shown->width()).arg(shown->minimumSizeHint().width());
+    const int tall = shown->wordWrap() ? shown->heightForWidth(shown->width()) : shown->sizeHint().height();
+    if (shown->height() < tall)
+        return QStringLiteral("the label is shorter than its lines: %1 < %2").arg(shown->height()).arg(tall);
+    auto* area = qobject_cast<QScrollArea*>(shown->parentWidget()->parentWidget());
+    QWidget* within = area && area->widget() == shown ? static_cast<QWidget*>(area) : shown;
+    const QRect at(within->mapTo(&box, QPoint(0, 0)), within->size());
+    if (!box.rect().contains(at))
+        return QStringLiteral("the text reaches beyond the box: %1 wide at %2 in a box %3 wide")
+            .arg(at.width())
+            .arg(at.left())
+            .arg(box.width());
+    if (within == area) {
+        const QSize view = area->viewport()->size();
+        if (area->horizontalScrollBar()->maximum() < shown->width() - view.width())
+            return QStringLiteral("the text is cut at the right");
+        if (area->verticalScrollBar()->maximum() < shown->height() - view.height())
+            return QStringLiteral("the text is cut at the bottom");
+    }
+    return {};
+}
+
+// On a laptop's 1366 x 768 screen, where Qt keeps a message box to 886 pixels, a text of many long
+// lines wraps in a scroll area inside the box, and a word wider than the box scrolls there; a box
+// that keys typed ahead cannot answer shows it alike. Nothing of the text is cut.
+TEST(QtUiMessage, ALongTextWrapsOrScrollsWithinItsBoxOnALaptopScreen)
+{
+    if (!testenv::onScreenOfSize(QSize(1366, 768)))
+        return;
+    QStringList renamed;
+    for (int i = 1; i <= 300; ++i)
+        renamed << QStringLiteral("Programme de tir « Tir fédéral en campagne 300m Oberemmental », champ « Groupes "
+                                  "Sturmgewehr 90 »: « Schützengesellschaft Bern-Mutz %1 » devient « "
+                                  "Schützengesellschaft Bern-Mutz %1 (2) »")
+                       .arg(i);
+    const QString path = QStringLiteral("/home/festival/") + QStringLiteral("Vantrel_Ablage_Archiv_").repeated(12) + QStringLiteral("fete.mdb");
+    const struct {
+        const char* what;
+        QString text;
+        bool guarded;
+        bool scrolls;
+    } cases[] = {
+        {"many long lines", renamed.join(QStringLiteral("\r\n")), false, true},
+        {"many long lines, guarded", renamed.join(QStringLiteral("\r\n")), true, true},
+        {"a few long lines", renamed.mid(0, 3).join(QStringLiteral("\r\n")), false, false},
+        {"a word wider than the box", QStringLiteral("Le fichier ") + path + QStringLiteral(" ne peut pas être ouvert."), false, true},
+        {"many lines and a word wider than the box", renamed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + path, true, true},
+    };
+    ui::QtUi qt;
+    ui::setUi(&qt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString shown, hidden;
+        bool scrolls = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            scrolls = box->findChild<QScrollArea*>() != nullptr;
+            hidden = hiddenText(*box);
+            testenv::keepShot(*box, QStringLiteral("platform-laptop-message-%1").arg(&c - cases));
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        const ui::Answer answer = c.guarded ? ui::Ui().guardedMsgBox(c.text, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No)
+                                            : ui::Ui().msgBox(c.text, ui::Icon::Information, ui::Buttons::YesNo, ui::Answer::No);
+        EXPECT_EQ(answer, ui::Answer::Yes);
+        EXPECT_EQ(shown, c.text);
+        EXPECT_EQ(hidden.toStdString(), "");
         EXPECT_EQ(scrolls, c.scrolls);
     }
     ui::setUi(nullptr);

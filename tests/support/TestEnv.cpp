@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QProcess>
+#include <QSize>
 #include <QStyle>
 #include <QStyleOptionToolBar>
 #include <QTemporaryDir>
@@ -37,6 +39,26 @@
 #include <stdexcept>
 
 namespace testenv {
+
+bool onScreenOfSize(const QSize& size)
+{
+    const QByteArray wanted = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+    if (qgetenv(kScreenVariable) == wanted)
+        return true;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kScreenVariable), QString::fromLatin1(wanted));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(test->test_suite_name()),
+                                                            QString::fromUtf8(test->name()))});
+    EXPECT_TRUE(child.waitForFinished(kHangMs));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    return false;
+}
 
 QString homeDir()
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 class QPoint;
+class QSize;
 class QToolBar;
 class QWidget;
 
@@ -86,6 +87,12 @@ bool holdsCopyAsItWas(const QString& path, const QString& copy);
 void expectGolden(const QByteArray& written, const QString& golden);
 // The same for a written file.
 void expectGoldenFile(const QString& written, const QString& golden);
+
+// The environment variable that gives the offscreen screen of a test process another size ("1366x768").
+inline constexpr const char* kScreenVariable = "VANTREL_TEST_SCREEN";
+// Runs the test under way once more, in a process of its own whose one screen has this size (a
+// laptop's), and fails it when it fails there; true only inside that process, where it goes on.
+bool onScreenOfSize(const QSize& size);
 
 // Keeps a window for a person to look at: the widget rendered offscreen into build/shots/<name>.png
 // (beside build/preview). Returns the picture's path.

@@ -212,6 +212,18 @@ void scrollContents(QDialog& dialog, QSize natural, int roomHeight, int roomWidt
         dialog.resize(size);
 }
 
+// The widths Qt gives a message box on a screen this wide: a box whose text is wider than the first
+// is widened for its longest word, up to the most, and its text wrapped to that width.
+struct MessageBoxWidths {
+    int first;
+    int most;
+};
+
+MessageBoxWidths messageBoxWidths(int screenWidth)
+{
+    return {std::min(screenWidth / 2, 500), screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000)};
+}
+
 // A dialog placed before it was fitted is moved back onto the screen.
 void keepOnScreen(QDialog& dialog)
 {
@@ -288,32 +300,69 @@ void fitToScreen(QDialog& dialog)
 
 void fitMessageText(QMessageBox& box)
 {
-    // What a box holds besides its text: margins, the row of buttons, a title bar's worth to spare.
+    // What a box holds above and below its text: margins, the row of buttons, a title bar's worth to spare.
     constexpr int kBeside = 120;
-    constexpr int kMostWidth = 900;
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     const int at = grid && label ? grid->indexOf(label) : -1;
     if (at < 0)
         return;
-    const int roomHeight = screenRoomHeight(box) - kBeside;
-    const int roomWidth = screenRoomWidth(box) - kBeside;
-    label->setWordWrap(false);
-    const int width = std::max(std::min({label->sizeHint().width(), roomWidth, kMostWidth}), std::min(roomWidth, 300));
-    label->setWordWrap(true);
-    if (label->heightForWidth(width) <= roomHeight)
+    // It opens on its parent's screen.
+    const QWidget& on = box.parentWidget() ? *box.parentWidget()->window() : static_cast<const QWidget&>(box);
+    const QRect screen = availableArea(on);
+    if (screen.isEmpty())
         return;
+    const MessageBoxWidths widths = messageBoxWidths(screen.width());
+    // The widest box that lies on the screen with its frame.
+    const int widest = std::min(widths.most, screenRoomWidth(on));
+    const int roomHeight = screenRoomHeight(on) - kBeside;
+    // What the box lays beside its text (margins, icon), as wide.
+    label->setMinimumWidth(widths.most);
+    grid->invalidate();
+    const int beside = grid->totalMinimumSize().width() - widths.most;
+    label->setMinimumWidth(0);
+    grid->invalidate();
+    label->setWordWrap(false);
+    const int natural = label->sizeHint().width();
+    label->setWordWrap(true);
+    const int longest = label->minimumSizeHint().width();
+    // As Qt lays the text: its lines whole where they fit its first width, else wrapped to the width
+    // it widens the box to for its longest word, up to its most.
+    const int wrapped = std::min(std::max(widths.first, longest + beside), widths.most) - beside;
+    const int shown = natural + beside <= widths.first ? natural : wrapped;
+    if (longest + beside <= widest && label->heightForWidth(shown) <= roomHeight)
+        return;
+
+    // The text in a scroll area as wide as the box can be: it wraps there, and a word wider still
+    // scrolls. The box's own label, whose wrapping Qt sets as it sizes the box, stays hidden.
+    auto* text = new QLabel(label->text());
+    text->setTextFormat(label->textFormat());
+    text->setAlignment(label->alignment());
+    text->setTextInteractionFlags(label->textInteractionFlags());
+    text->setOpenExternalLinks(label->openExternalLinks());
+    text->setContentsMargins(label->contentsMargins());
+    text->setMargin(label->margin());
+    text->setIndent(label->indent());
+    text->setWordWrap(true);
     int row = 0, column = 0, rows = 1, columns = 1;
     grid->getItemPosition(at, &row, &column, &rows, &columns);
     grid->removeWidget(label);
+    label->hide();
     auto* area = new QScrollArea(&box);
     area->setObjectName(QString::fromLatin1(kScreenFitArea));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(label);
-    area->setMinimumWidth(width + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area));
-    area->setFixedHeight(roomHeight);
+    area->setWidget(text);
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const int width = std::min(natural, widest - beside - bar);
+    const bool wide = longest > width;
+    const int height = text->heightForWidth(width) + (wide ? bar : 0);
+    // Each scroll bar stays or stays away: one that came and went as the text wraps would leave a
+    // bar of nothing to scroll.
+    area->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(height > roomHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->setMinimumWidth(width + bar);
+    area->setFixedHeight(std::min(height, roomHeight));
     grid->addWidget(area, row, column, rows, columns);
 }
 

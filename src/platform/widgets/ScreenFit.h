@@ -29,10 +29,11 @@ bool fitDialog(QDialog& dialog, int roomHeight, int roomWidth);
 // with it. Windows that fit themselves whatever the program installed call it on their show.
 void fitToScreen(QDialog& dialog);
 
-// Qt sizes a message box to its text: a text of many lines would reach below the screen's edge and
-// take the box's buttons with it. Such a text is shown in a scroll area that leaves the buttons on
-// the screen; a text that fits is left as it is. Called once the box holds its text and buttons,
-// before it is shown.
+// Qt sizes a message box to its text, but no wider than a part of its screen: a text of many lines
+// would reach below the screen's edge and take the box's buttons with it, and a word wider than the
+// box would be cut. Such a text is shown in a scroll area as wide as the box can be, where it wraps
+// and scrolls both ways, and which leaves the buttons on the screen; a text that fits is left as Qt
+// lays it. Called once the box holds its text and buttons, before it is shown.
 void fitMessageText(QMessageBox& box);
 
 // Fits every dialog of the application to its screen whenever it is shown, until the returned
