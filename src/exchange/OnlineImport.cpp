@@ -44,17 +44,19 @@ TickResult runTick(db::Connection& onlineDb, db::Connection& main, const TickSet
         const bool readAll = setup.format == 0 && guardedImport(log, [&] {
                                  readPhase(onlineDb, number, setup, log, host, result, read);
                              });
-        // A series the scoring system went on with while another festival was open: judged by the lines
-        // of the file as this tick read it.
-        Ledger::Joined joined;
-        if (read.file)
-            guardedImport(log,
-                          [&] { joined = Ledger(onlineDb).join(main, number, *read.file, setup.columns, setup.rows); });
+        // The open part's series, cut from the lines of the file as this tick read them: what another
+        // festival holds of a series the scoring system went on with here is taken in, what cannot be
+        // written is named, and what is whole here is transferred.
+        Ledger::Settled settled;
+        guardedImport(log, [&] {
+            settled
+                = Ledger(onlineDb).settle(main, number, read.file ? &*read.file : nullptr, setup.columns, setup.rows);
+        });
         if (readAll)
-            guardedImport(log, [&] { tellRead(onlineDb, main, read, joined.places, setup, log); });
-        for (const QString& line : joined.told)
+            guardedImport(log, [&] { tellRead(onlineDb, main, read, settled.places, setup, log); });
+        for (const QString& line : settled.told)
             log.both(line);
-        guardedImport(log, [&] { transferPhase(onlineDb, main, number, setup, log, host, result); });
+        guardedImport(log, [&] { transferPhase(onlineDb, main, number, setup, log, host, result, settled.whole); });
     }
     log.both(QStringLiteral("Process fin: ") + stampNow());
     return result;

@@ -88,23 +88,27 @@ void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, co
 // ask.
 qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main);
 
-// A series of the scoring system split between the open database and one that keeps apart from it (a
-// copy and its original, both at hand): its lines in the shot-data file follow each other, but each
-// database holds some of them. Neither transfers it; Start names it and asks whether the open one takes
-// the other half.
+// A series of the scoring system whose shots lie in the open database and in others: in one that keeps
+// apart from it (a copy and its original, both at hand), or read from a file its file replaced under
+// the same path. Neither transfers it, and the tick joins none of it; Start names it and asks whether
+// the open one takes the other shots.
 struct SplitSeries {
-    qint64 part = 0;  // where the other half is
-    QString file;     // where that database was open
     QString barcode;
     qint64 stich = 0;
+    QString key;      // its first line, as the parts name it
     QString shooter;  // "Weber Max (code de bar 2002)", or the start number
     QString exercise; // the open database's exercise of the code
     int here = 0;     // shots here
-    int there = 0;    // shots there
+    struct There {
+        qint64 part = 0;
+        QString file; // where that database was open
+        int shots = 0;
+    };
+    std::vector<There> there;
 };
 std::vector<SplitSeries> splitSeries(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
                                      const ColumnMap& columns, const std::vector<PassageRow>& rows);
-// The question (Yes: the open database takes the other halves; No, the default: each stays split, asked
+// The question (Yes: the open database takes the other shots; No, the default: each stays split, asked
 // again at the next Start).
 QString splitQuestion(const std::vector<SplitSeries>& split, db::Connection& main);
 class TickHost;
@@ -126,6 +130,7 @@ struct WaitingElsewhere {
     int apart = 0;            // series not complete yet of a database that keeps apart from the open one
     bool lost = false;        // its database's file cannot be found: nothing waits for it to be opened
     QStringList split = {};   // its halves of series split with the open database, named
+    int never = 0;            // of its series, those that lack shots let go: no Start transfers them
 };
 // What waits for other databases than the given one, by database (an earlier version's part aside);
 // the halves of the series split with the open one apart.
@@ -213,19 +218,14 @@ KeptMaps keptMaps(db::Connection& onlineDb, qint64 number);
 // row's ranges are kept for is its programme's where they fit it, else the one kept before.
 void keepMaps(db::Connection& onlineDb, qint64 number, const MapTexts& maps);
 
-// What a start anew would let go for good: the open database's waiting series and kept lines that the
+// What a start anew would let go for good: the open database's waiting shots and kept lines that the
 // shot-data file it reads again does not hold (a series taken at Start from another file, one read
 // from a file since replaced), named by shooter.
 struct LetGo {
-    struct Series {
-        QString barcode;
-        qint64 stich = 0;
-        qint64 serie = 0; // 0: the running series of the start number and code
-    };
-    std::vector<Series> series;
+    std::vector<qint64> shots; // waiting shots
     std::vector<qint64> lines; // kept lines
     QStringList named;
-    bool empty() const { return series.empty() && lines.empty(); }
+    bool empty() const { return shots.empty() && lines.empty(); }
 };
 LetGo lettingGo(db::Connection& onlineDb, db::Connection& main, qint64 number, const QString& shotFile,
                 const ColumnMap& columns, const std::vector<PassageRow>& rows);
@@ -237,10 +237,12 @@ QString letGoQuestion(const LetGo& letGo, db::Connection& main);
 // part took (written into its database) stay its own, as taken before this start, so that no other
 // database reads their lines; the lines of what only waited there are let go, and another database
 // may read them. So are the lines an earlier version read for it whose start number is no shooter of
-// its database (main): it cannot have written them. What `keep` names stays waiting, each series a
-// series of its own.
+// its database (main): it cannot have written them. What the file it reads again does not hold
+// (notHeld) stays waiting where `keep` says so, the first shots of the series they begin; otherwise it
+// is let go, and a shot keeps its place as one let go, so that its series lacks it and takes none of
+// the next.
 void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number,
-               const LetGo& keep = {});
+               const LetGo& notHeld = {}, bool keep = false);
 
 // One start-list line: ";" barcode ";" surname ";" first name ";;;0;0;;;0;0;;0;0;0".
 QString startListLine(const QString& barcode, const QString& namen, const QString& vorname);

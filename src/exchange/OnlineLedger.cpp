@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
-#include <limits>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -24,7 +24,7 @@ enum Source { FromShot = 0, FromUnread = 1, FromEarlier = 2, FromWritten = 3 };
 // files as a list.
 const char* const kKeptIn
     = "SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online"
-      " WHERE datei IN (SELECT value FROM json_each(?1)) AND %1"
+      " WHERE datei IN (SELECT value FROM json_each(?1)) AND transferiert <> 3 AND %1"
       " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen"
       " WHERE datei IN (SELECT value FROM json_each(?1)) AND %2"
       " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
@@ -47,7 +47,7 @@ QString keptOfContentIn()
 QString keptOfContentWithoutFile()
 {
     return QStringLiteral("SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online"
-                          " WHERE datei IS NULL AND zeile IN (SELECT value FROM json_each(?1))"
+                          " WHERE datei IS NULL AND transferiert <> 3 AND zeile IN (SELECT value FROM json_each(?1))"
                           " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen"
                           " WHERE datei IS NULL AND fingerabdruck IN (SELECT value FROM json_each(?1))"
                           " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
@@ -102,13 +102,6 @@ Kept keptOf(const db::Row& r)
     k.exercise = r.at(6).toInt();
     k.serie = r.at(7).toInt();
     return k;
-}
-
-// The place of a pile's first line, for ordering series; shots without one come after.
-std::pair<qint64, qint64> firstLineOf(const Ledger::Pile& p)
-{
-    const Ledger::Shot& s = p.shots.front();
-    return {s.stelle.isNull() ? std::numeric_limits<qint64>::max() : s.stelle.toInt(), s.id};
 }
 
 // Whether two stored values are the same to the letter (a large start number is not read as a double).
@@ -326,46 +319,39 @@ qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
     if (file.size() == 0)
         return 0;
     const qint64 end = file.lines().back().end;
-    std::optional<std::pair<qint64, qint64>> found;
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien ORDER BY id")))
-        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()) && (!found || r.at(1).toInt() > found->second))
-            found = {r.at(0).toInt(), r.at(1).toInt()};
+    struct Found {
+        qint64 id;
+        qint64 length;
+        QString path;
+    };
+    std::optional<Found> found;
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette, pfad FROM dateien ORDER BY id")))
+        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()) && (!found || r.at(1).toInt() > found->length))
+            found = Found{r.at(0).toInt(), r.at(1).toInt(), r.at(3).toString()};
     const qint64 chain = file.chainBefore(file.size());
     if (!found) {
         onlineDb.execute(QStringLiteral("INSERT INTO dateien (laenge, kette, pfad) VALUES (?, ?, ?)"),
                          {end, chain, file.path()});
         return onlineDb.lastInsertId();
     }
-    if (end > found->second)
+    // A file moved takes its lines along: the path its series go on under is the one it is read under.
+    if (end > found->length)
         onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ?, pfad = ? WHERE id = ?"),
-                         {end, chain, file.path(), found->first});
-    return found->first;
+                         {end, chain, file.path(), found->id});
+    else if (found->path != file.path())
+        onlineDb.execute(QStringLiteral("UPDATE dateien SET pfad = ? WHERE id = ?"), {file.path(), found->id});
+    return found->id;
 }
 
-std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state, bool keptApart)
+std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state)
 {
     db::Statement st(
         m_db,
-        QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
-                       " FROM online WHERE datenbank = ? AND transferiert = ? AND (? = 0 OR serie IS NOT NULL)"
-                       " ORDER BY barcodeID, stichID, serie, UebungID, id"));
-    st.bindAll({part, state, keptApart});
+        QStringLiteral(
+            "SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
+            " FROM online WHERE datenbank = ? AND transferiert = ? ORDER BY barcodeID, stichID, serie, UebungID, id"));
+    st.bindAll({part, state});
     return pilesOf(st, part);
-}
-
-std::vector<Ledger::Pile> Ledger::seriesOf(qint64 part, qint64 exercise, qint64 stich)
-{
-    db::Statement st(
-        m_db,
-        QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
-                       " FROM online WHERE datenbank = ? AND UebungID = ? AND stichID = ? AND transferiert = 0"
-                       " ORDER BY barcodeID, id"));
-    st.bindAll({part, exercise, stich});
-    std::vector<Pile> out = pilesOf(st, part);
-    std::stable_sort(out.begin(), out.end(), [](const Pile& a, const Pile& b) {
-        return a.barcode != b.barcode ? a.barcode < b.barcode : firstLineOf(a) < firstLineOf(b);
-    });
-    return out;
 }
 
 bool Ledger::tookAnother(qint64 part, qint64 exercise, const Pile& series)
@@ -377,7 +363,7 @@ bool Ledger::tookAnother(qint64 part, qint64 exercise, const Pile& series)
         contents.insert(s.zeile.toInt());
     for (const db::Row& r :
          m_db.query(QStringLiteral("SELECT zeile FROM online WHERE datenbank = ? AND UebungID = ? AND barcodeID = ?"
-                                   " AND transferiert <> 0"),
+                                   " AND transferiert IN (-1, 2)"),
                     {part, exercise, series.barcode}))
         if (!contents.count(r.at(0).toInt()))
             return true;
@@ -414,323 +400,469 @@ void Ledger::takeOver(qint64 open, const std::vector<PassageRow>& rows, const st
 
 namespace {
 
-// The start number and passage code of the file's lines, each line read once where the join asks.
-class LineKeys {
-public:
-    LineKeys(const ShotFile& file, const ColumnMap& columns)
-        : m_file(file)
-        , m_columns(columns)
-        , m_keys(file.size())
-    {
-    }
-    // Whether line i is a shot of the start number and code.
-    bool isShotOf(size_t i, const QString& barcode, const QString& code)
-    {
-        Key& k = m_keys[i];
-        if (!k.read) {
-            LineShot s = readShotLine(m_file.text(i), m_columns);
-            k.read = true;
-            k.shot = s.kind == LineShot::Shot;
-            k.startnr = std::move(s.startnr);
-            k.practice = std::move(s.practice);
-        }
-        return k.shot && k.startnr == barcode && k.practice == code;
-    }
-
-private:
-    struct Key {
-        bool read = false;
-        bool shot = false;
-        QString startnr;
-        QString practice;
-    };
-    const ShotFile& m_file;
-    const ColumnMap& m_columns;
-    std::vector<Key> m_keys;
+// A shot's row as the cut reads it.
+struct CutRow {
+    qint64 id = 0;
+    qint64 part = 0;
+    qint64 exercise = 0;
+    int state = 0;
+    db::Value serie;
+    db::Value punkte;
+    db::Value tiefschuss;
+    db::Value zeile;
 };
+
+// A line of a start number's sequence: the rows that hold its shot, and the parts that keep it as a line.
+struct CutLine {
+    db::Value kette;
+    std::vector<CutRow> rows;
+    std::vector<qint64> keptBy;
+};
+
+// A start number and code the open part waits for: the lines of its sequences, by path and then by file
+// and place, and the rows that have no place.
+struct Sequences {
+    std::map<QString, std::map<std::pair<qint64, qint64>, CutLine>> byPath;
+    std::vector<CutRow> placeless;
+    std::set<qint64> ids;
+};
+
+// Which series taken a line belongs to: the part and series of its first row taken.
+std::optional<std::pair<qint64, qint64>> takenKey(const CutLine& line)
+{
+    const CutRow* first = nullptr;
+    for (const CutRow& r : line.rows)
+        if ((r.state == -1 || r.state == 2) && (!first || r.id < first->id))
+            first = &r;
+    if (!first)
+        return std::nullopt;
+    return std::pair(first->part, first->serie.toInt());
+}
+
+// A run of lines the cut makes a series: [from, to).
+struct Piece {
+    size_t from = 0;
+    size_t to = 0;
+    std::optional<std::pair<qint64, qint64>> taken;
+    bool complete = false;
+    bool broken = false;
+};
+
+// The cut of a sequence: series of `length` lines, each from the line after the one before; the lines of
+// a series taken stand as one, and the count starts again after them.
+std::vector<Piece> cutInto(const std::vector<const CutLine*>& lines, size_t length)
+{
+    std::vector<Piece> out;
+    size_t start = 0;
+    std::optional<std::pair<qint64, qint64>> block;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<std::pair<qint64, qint64>> k = takenKey(*lines[i]);
+        if (i > start && k != block) {
+            out.push_back({start, i, block, block.has_value(), !block.has_value()});
+            start = i;
+        }
+        block = k;
+        if (!k && i + 1 - start == length) {
+            out.push_back({start, i + 1, std::nullopt, true, false});
+            start = i + 1;
+        }
+    }
+    if (start < lines.size())
+        out.push_back({start, lines.size(), block, block.has_value(), false});
+    return out;
+}
+
+Ledger::Shot shotOf(const CutRow& r, qint64 datei, qint64 stelle, const db::Value& kette)
+{
+    return {r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(stelle), kette, db::Value(datei)};
+}
+
+// "lus pour A, B": where the shots of other parts were read.
+QString readFor(db::Connection& onlineDb, const std::vector<Ledger::Holding>& parts)
+{
+    QStringList where;
+    for (const Ledger::Holding& h : parts)
+        where << partPath(onlineDb, h.part);
+    return QStringLiteral("lus pour ") + where.join(QStringLiteral(", "));
+}
+
+// "6 coup(s) ici et 4 lus pour A", "2 coup(s) ici, 2 lus pour A et 2 lus pour B": where a split
+// series' shots lie.
+QString splitOver(db::Connection& onlineDb, int here, const std::vector<Ledger::Holding>& parts)
+{
+    QStringList each{QStringLiteral("%1 coup(s) ici").arg(here)};
+    for (const Ledger::Holding& h : parts)
+        each << QStringLiteral("%1 lus pour %2").arg(h.lines).arg(partPath(onlineDb, h.part));
+    const QString last = each.takeLast();
+    return each.join(QStringLiteral(", ")) + QStringLiteral(" et ") + last;
+}
+
+// "aucune des deux", "aucune des trois" …: none of the festivals that hold a series' shots.
+QString noneOf(size_t festivals)
+{
+    static const char* const kWords[] = {"deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix"};
+    return QStringLiteral("aucune des ")
+           + (festivals >= 2 && festivals - 2 < std::size(kWords) ? QLatin1String(kWords[festivals - 2])
+                                                                  : QString::number(festivals));
+}
 
 } // namespace
 
-// What the join finds for one running series of the open part.
-struct Ledger::Verdict {
-    Pile series;
-    std::vector<size_t> own; // its lines
-    std::vector<const PassageRow*> exercises; // of its code
-    std::vector<std::pair<Pile, std::vector<size_t>>> joined; // taken in, with their lines
-    QString joinedText;
-    std::vector<Pile> split; // the halves a festival keeps apart
-    int here = 0;            // shots here, those taken in included
-    QString reason;          // what is named of it, once
-    QString stand;           // what the series and those beside it were when it was named
-};
-
-std::vector<Ledger::Verdict> Ledger::judge(db::Connection& main, qint64 open, const ShotFile& file,
-                                           const ColumnMap& columns, const std::vector<PassageRow>& rows,
-                                           const std::set<qint64>& taking, bool remembered)
+std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, const ColumnMap& columns,
+                                           const std::vector<PassageRow>& rows)
 {
-    std::vector<Verdict> out;
-    // The open part's running series in progress; without one there is nothing to join.
-    std::vector<Pile> mine = piles(open);
-    std::map<std::pair<QString, qint64>, Pile*> running;
-    for (Pile& p : mine) {
-        int length = 0;
-        rowsOfCode(rows, QString::number(p.stich), length);
-        if (p.serie.isNull() && int(p.shots.size()) < length)
-            running[{p.barcode, p.stich}] = &p;
+    std::vector<Series> out;
+    // Every shot of the start numbers and codes a shot waits for here, in every part.
+    std::map<std::pair<QString, qint64>, Sequences> keys;
+    for (const db::Row& r : m_db.query(
+             QStringLiteral(
+                 "SELECT o.barcodeID, o.stichID, d.pfad, o.datei, o.stelle, o.kette, o.zeile, o.datenbank, o.UebungID,"
+                 " o.transferiert, o.serie, o.id, o.punkte, o.tiefschuss"
+                 " FROM (SELECT DISTINCT barcodeID, stichID FROM online WHERE datenbank = ? AND transferiert = 0) k"
+                 " CROSS JOIN online o ON o.barcodeID = k.barcodeID AND o.stichID = k.stichID"
+                 " LEFT JOIN dateien d ON d.id = o.datei"),
+             {open})) {
+        Sequences& s = keys[{startNumber(r.at(0).toString()), r.at(1).toInt()}];
+        const qint64 id = r.at(11).toInt();
+        if (!s.ids.insert(id).second)
+            continue;
+        CutRow row{id, r.at(7).toInt(), r.at(8).toInt(), int(r.at(9).toInt()), r.at(10), r.at(12), r.at(13), r.at(6)};
+        if (r.at(2).isNullOrEmpty() || r.at(4).isNull()) {
+            s.placeless.push_back(std::move(row));
+            continue;
+        }
+        CutLine& line = s.byPath[r.at(2).toString()][{r.at(3).toInt(), r.at(4).toInt()}];
+        line.kette = r.at(5);
+        line.rows.push_back(std::move(row));
     }
-    if (running.empty())
+    if (keys.empty())
+        return out;
+    // Where the part's series in progress holds shots without a place (read by an earlier version), it
+    // cannot be cut: its shots are gathered, those read since with them.
+    for (auto& [key, s] : keys) {
+        const auto running = [&](const CutRow& r) { return r.part == open && r.state == 0 && r.serie.isNull(); };
+        if (std::none_of(s.placeless.begin(), s.placeless.end(), running))
+            continue;
+        for (auto& [path, lines] : s.byPath)
+            for (auto line = lines.begin(); line != lines.end();) {
+                std::vector<CutRow>& rows = line->second.rows;
+                std::copy_if(rows.begin(), rows.end(), std::back_inserter(s.placeless), running);
+                rows.erase(std::remove_if(rows.begin(), rows.end(), running), rows.end());
+                line = rows.empty() ? lines.erase(line) : std::next(line);
+            }
+    }
+    // The lines other parts keep of them (a code their map did not hold, or read by an earlier version).
+    for (const db::Row& r : m_db.query(
+             QStringLiteral(
+                 "SELECT u.datenbank, u.stichID, u.zeile, NULL, d.pfad, u.datei, u.stelle, u.kette FROM ungelesen u"
+                 " INNER JOIN dateien d ON d.id = u.datei WHERE u.datenbank <> ?1 AND u.stelle IS NOT NULL"
+                 " UNION ALL SELECT a.datenbank, a.stichID, NULL, a.barcodeID, d.pfad, a.datei, a.stelle, a.kette"
+                 " FROM altgelesen a INNER JOIN dateien d ON d.id = a.datei WHERE a.datenbank <> ?1"
+                 " AND a.stelle IS NOT NULL"),
+             {open})) {
+        bool number = false;
+        const qint64 stich = r.at(1).toString().toLongLong(&number);
+        if (!number || r.at(1).toString() != QString::number(stich))
+            continue;
+        const QString barcode
+            = startNumber(r.at(3).isNull() ? shotField(r.at(2).toString(), columns.startnr) : r.at(3).toString());
+        const auto s = keys.find({barcode, stich});
+        if (s == keys.end())
+            continue;
+        CutLine& line = s->second.byPath[r.at(4).toString()][{r.at(5).toInt(), r.at(6).toInt()}];
+        if (line.kette.isNull())
+            line.kette = r.at(7);
+        line.keptBy.push_back(r.at(0).toInt());
+    }
+    // Other parts' series in progress of a start number and code outside a path (on another, or without a
+    // place), by part: the shots of the exercise that holds most of each.
+    const auto outside = [&](const Sequences& s, const QString* path, int length) {
+        std::map<std::pair<qint64, qint64>, std::map<qint64, int>> bySeries;
+        const auto add = [&](const CutRow& r) {
+            if (r.part != open && r.state == 0)
+                ++bySeries[{r.part, r.serie.isNull() ? 0 : r.serie.toInt()}][r.exercise];
+        };
+        for (const auto& [other, lines] : s.byPath)
+            if (!path || other != *path)
+                for (const auto& [at, line] : lines)
+                    std::for_each(line.rows.begin(), line.rows.end(), add);
+        std::for_each(s.placeless.begin(), s.placeless.end(), add);
+        std::map<qint64, int> byPart;
+        for (const auto& [series, counts] : bySeries) {
+            int most = 0;
+            for (const auto& [exercise, n] : counts)
+                most = std::max(most, n);
+            if (most < length)
+                byPart[series.first] += most;
+        }
+        std::vector<Holding> stays;
+        for (const auto& [part, n] : byPart)
+            stays.push_back({part, n});
+        return stays;
+    };
+    for (const auto& [key, s] : keys) {
+        const auto& [barcode, stich] = key;
+        int length = 0;
+        const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(stich), length);
+        if (exercises.empty() || length <= 0)
+            continue;
+        for (const auto& [path, lineMap] : s.byPath) {
+            std::vector<const CutLine*> lines;
+            std::vector<std::pair<qint64, qint64>> places;
+            for (const auto& [at, line] : lineMap) {
+                lines.push_back(&line);
+                places.push_back(at);
+            }
+            for (const Piece& piece : cutInto(lines, size_t(length))) {
+                Series series{barcode, stich,
+                              QStringLiteral("%1:%2").arg(places[piece.from].first).arg(places[piece.from].second)};
+                series.complete = piece.complete;
+                series.broken = piece.broken;
+                series.sameFile = file != nullptr;
+                bool waitsHere = false;
+                std::map<qint64, int> there;
+                for (size_t i = piece.from; i < piece.to; ++i) {
+                    const CutLine& line = *lines[i];
+                    const auto [datei, stelle] = places[i];
+                    if (series.sameFile && !file->holding(db::Value(stelle), line.kette))
+                        series.sameFile = false;
+                    const auto held
+                        = [&](auto&& test) { return std::find_if(line.rows.begin(), line.rows.end(), test); };
+                    if (held([&](const CutRow& r) { return r.part == open && r.state != 3; }) != line.rows.end()) {
+                        ++series.here;
+                        waitsHere = waitsHere || held([&](const CutRow& r) {
+                                                     return r.part == open && r.state == 0;
+                                                 }) != line.rows.end();
+                    } else if (const auto w = held([&](const CutRow& r) { return r.state == 0; });
+                               w != line.rows.end()) {
+                        ++there[w->part];
+                        series.theirs.push_back({w->part, datei, stelle});
+                    } else if (!line.keptBy.empty()) {
+                        ++there[line.keptBy.front()];
+                    } else if (const auto t = held([&](const CutRow& r) { return r.state == -1 || r.state == 2; });
+                               t != line.rows.end()) {
+                        ++there[t->part];
+                    } else {
+                        ++series.letGo;
+                    }
+                }
+                if (!waitsHere)
+                    continue;
+                for (const auto& [part, n] : there)
+                    series.there.push_back({part, n});
+                // Its shots by exercise, where every line of it is held here: the waiting row of the
+                // line, else (a series taken before, read again) the row taken.
+                const bool mine = !piece.taken || piece.taken->first == open;
+                if (series.here == int(piece.to - piece.from) && mine)
+                    for (const PassageRow* ex : exercises) {
+                        Pile p{open, barcode, stich, piece.taken ? db::Value(piece.taken->second) : db::Value(), {}};
+                        p.exercise = ex->uebungID;
+                        p.key = series.key;
+                        p.taken = piece.taken.has_value();
+                        for (size_t i = piece.from; i < piece.to && p.shots.size() == i - piece.from; ++i) {
+                            const CutRow* pick = nullptr;
+                            for (const CutRow& r : lines[i]->rows)
+                                if (r.part == open && r.exercise == ex->uebungID && r.state != 3
+                                    && (!pick || (r.state == 0 && pick->state != 0)))
+                                    pick = &r;
+                            if (!pick)
+                                break;
+                            p.shots.push_back(shotOf(*pick, places[i].first, places[i].second, lines[i]->kette));
+                            if (pick->state == 0)
+                                p.waiting.push_back(pick->id);
+                        }
+                        if (p.shots.size() == piece.to - piece.from && !p.waiting.empty())
+                            series.shots.push_back(std::move(p));
+                    }
+                if (!piece.taken && !piece.complete && !piece.broken && series.there.empty())
+                    series.stays = outside(s, &path, length);
+                out.push_back(std::move(series));
+            }
+        }
+        // The waiting shots without a place, gathered by exercise and series as the part keeps them.
+        std::map<std::pair<qint64, qint64>, Pile> gathered;
+        for (const CutRow& r : s.placeless) {
+            if (r.part != open || r.state != 0)
+                continue;
+            const auto ex = std::find_if(exercises.begin(), exercises.end(),
+                                         [&](const PassageRow* p) { return p->uebungID == r.exercise; });
+            if (ex == exercises.end())
+                continue;
+            auto [it, fresh] = gathered.try_emplace({r.exercise, r.serie.isNull() ? 0 : r.serie.toInt()});
+            Pile& p = it->second;
+            if (fresh) {
+                p = {open, barcode, stich, r.serie, {}};
+                p.exercise = r.exercise;
+                p.key = r.serie.isNull() ? QString() : QStringLiteral("serie:") + r.serie.toString();
+            }
+            p.shots.push_back({r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(), db::Value(), db::Value()});
+            p.waiting.push_back(r.id);
+        }
+        for (auto& [at, p] : gathered) {
+            std::sort(p.shots.begin(), p.shots.end(), [](const Shot& a, const Shot& b) { return a.id < b.id; });
+            std::sort(p.waiting.begin(), p.waiting.end());
+            Series series{barcode, stich, p.key};
+            series.here = int(p.shots.size());
+            series.complete = series.here >= length;
+            if (!series.complete && p.serie.isNull())
+                series.stays = outside(s, nullptr, length);
+            series.shots.push_back(std::move(p));
+            out.push_back(std::move(series));
+        }
+    }
+    return out;
+}
+
+void Ledger::takeIn(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Taking>& taking)
+{
+    db::Statement shot(
+        m_db, QStringLiteral("SELECT punkte, tiefschuss, zeile, kette FROM online WHERE datenbank = ? AND datei = ?"
+                             " AND stelle = ? AND transferiert = 0 ORDER BY id LIMIT 1"));
+    db::Statement gone(
+        m_db,
+        QStringLiteral("DELETE FROM online WHERE datenbank = ? AND datei = ? AND stelle = ? AND transferiert = 0"));
+    db::Statement named(
+        m_db,
+        QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND serie = ?"));
+    db::Statement insert = shotTakenOver(m_db);
+    db::Transaction t(m_db);
+    for (const auto& [s, from] : taking) {
+        int length = 0;
+        const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(s->stich), length);
+        for (const Theirs& l : s->theirs) {
+            if (!from.count(l.part))
+                continue;
+            shot.bindAll({l.part, l.datei, l.stelle});
+            if (!shot.step()) {
+                shot.reset();
+                continue;
+            }
+            const db::Row r = shot.row();
+            shot.reset();
+            gone.execute({l.part, l.datei, l.stelle});
+            for (const PassageRow* ex : exercises)
+                insert.execute(
+                    {s->barcode, r.at(0), s->stich, r.at(1), ex->uebungID, r.at(2), l.datei, l.stelle, r.at(3), open});
+        }
+        for (const qint64 part : from)
+            named.execute({part, s->barcode, s->stich, s->key});
+    }
+    t.commit();
+}
+
+namespace {
+
+// Every festival that holds a shot of a series: the open one and those there.
+size_t festivalsOf(const Ledger::Series& s)
+{
+    return 1 + s.there.size();
+}
+
+} // namespace
+
+Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile* file, const ColumnMap& columns,
+                               const std::vector<PassageRow>& rows)
+{
+    Settled out;
+    std::vector<Series> found = series(open, file, columns, rows);
+    if (found.empty())
         return out;
     const OpenFile here = openFileOf(main);
     std::map<qint64, Standing> standings;
     const auto standingOf = [&](qint64 part) {
         auto [it, fresh] = standings.try_emplace(part, Standing::Free);
-        if (fresh && part != open)
+        if (fresh)
             it->second = standingAtStart(m_db, here, part);
         return it->second;
     };
-    // The lines of a pile in this file, or nothing where any of them is not one of its lines.
-    const auto linesOf = [&](const Pile& p) {
-        std::vector<size_t> at;
-        for (const Shot& s : p.shots) {
-            const std::optional<size_t> i = file.holding(s.stelle, s.kette);
-            if (!i)
-                return std::vector<size_t>{};
-            at.push_back(*i);
-        }
-        return at;
-    };
-    const auto from = [&](const Pile& p) {
-        return p.part == open ? QStringLiteral("repris au démarrage")
-                              : QStringLiteral("lus pour ") + partPath(m_db, p.part);
-    };
-    // How many shots series hold, and where they were read, as the log names them.
-    const auto tally = [&](const auto& series) {
-        size_t shots = 0;
-        QStringList where;
-        for (const Pile* p : series) {
-            shots += p->shots.size();
-            if (!where.contains(from(*p)))
-                where << from(*p);
-        }
-        return std::pair(shots, where.join(QStringLiteral(", ")));
-    };
-    // The series of a start number and code that may belong to a running one: the other parts' waiting
-    // series, and the open part's own taken over at Start.
-    db::Statement others(
-        m_db, QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei,"
-                             " datenbank FROM online WHERE barcodeID = ?1 AND stichID = ?2 AND transferiert = 0"
-                             " AND (datenbank <> ?3 OR serie IS NOT NULL) ORDER BY datenbank, serie, UebungID, id"));
-    db::Statement told(m_db, QStringLiteral("SELECT stand FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
-                                            " AND UebungID = ?"));
-    LineKeys keys(file, columns);
-    for (auto& [key, series] : running) {
-        const auto& [barcode, stich] = key;
+    const auto exerciseOf = [&](qint64 stich) {
         int length = 0;
-        const QString code = QString::number(stich);
-        const std::vector<const PassageRow*> exercises = rowsOfCode(rows, code, length);
-        others.bindAll({barcode, stich, open});
-        std::vector<Pile> all = pilesOf(others, std::nullopt);
-        others.reset();
-        std::vector<const Pile*> theirs;
-        for (const Pile& p : all)
-            if (int(p.shots.size()) < length)
-                theirs.push_back(&p);
-        if (theirs.empty())
+        return rowsOfCode(rows, QString::number(stich), length).front()->description;
+    };
+    std::map<QString, QString> names;
+    const auto who = [&](const QString& barcode) {
+        auto [it, fresh] = names.try_emplace(barcode);
+        if (fresh)
+            it->second = whoIs(main, barcode);
+        return it->second;
+    };
+    // A series the scoring system went on with here, in the same file, while a free festival was open:
+    // its shots there are taken in.
+    std::vector<Taking> taking;
+    for (const Series& s : found) {
+        if (s.theirs.empty() || !s.goesOnHere() || !std::all_of(s.there.begin(), s.there.end(), [&](const Holding& h) {
+                return standingOf(h.part) == Standing::Free;
+            }))
             continue;
-        // Named once: looked at again only where a shot of it or beside it came or went since.
-        QString stand = QStringLiteral("%1:%2:%3")
-                            .arg(series->shots.size())
-                            .arg(series->shots.back().id)
-                            .arg(file.holding(series->shots.front().stelle, series->shots.front().kette) ? 1 : 0);
-        for (const Pile* p : theirs)
-            stand += QStringLiteral(" %1/%2/%3:%4:%5")
-                         .arg(p->part)
-                         .arg(p->serie.isNull() ? 0 : p->serie.toInt())
-                         .arg(int(standingOf(p->part)))
-                         .arg(p->shots.size())
-                         .arg(p->shots.back().id);
-        if (remembered) {
-            told.bindAll({open, barcode, stich, exercises.front()->uebungID});
-            const bool same = told.step() && told.column(0).toString() == stand;
-            told.reset();
-            if (same)
-                continue;
-        }
-        // Its first and last line in this file.
-        const std::vector<size_t> own = linesOf(*series);
-        const size_t first = own.empty() ? 0 : *std::min_element(own.begin(), own.end());
-        const size_t last = own.empty() ? 0 : *std::max_element(own.begin(), own.end());
-        // The lines of the series that may belong to it: another part's standing before it, the open
-        // part's own (taken over at Start) and a festival's that keeps apart on either side, or between
-        // its lines (the scoring system went on with it in one festival, then the other, then the first
-        // again); a part Start asks about as a whole stays.
-        std::map<size_t, const Pile*> near;
-        std::vector<const Pile*> stay;
-        std::map<const Pile*, std::vector<size_t>> at;
-        for (const Pile* p : theirs) {
-            const Standing standing = standingOf(p->part);
-            std::vector<size_t> lines
-                = own.empty() || standing == Standing::Asked ? std::vector<size_t>{} : linesOf(*p);
-            const bool before = !lines.empty() && *std::max_element(lines.begin(), lines.end()) < first;
-            const bool beside = (p->part == open || standing == Standing::KeptApart) && !lines.empty();
-            if (!before && !beside) {
-                stay.push_back(p);
-                continue;
-            }
-            for (size_t i : lines)
-                near[i] = p;
-            at[p] = std::move(lines);
-        }
-        // From its first line back, and from its last line on, over the lines of its start number and
-        // code: the series there belong to it while no other shot of them stands between.
-        std::map<const Pile*, size_t> found;
-        const auto reach = [&](size_t i) {
-            if (const auto n = near.find(i); n != near.end()) {
-                ++found[n->second];
-                return true;
-            }
-            return !keys.isShotOf(i, barcode, code);
-        };
-        if (!near.empty()) {
-            for (size_t i = first; i-- > near.begin()->first && reach(i);) { }
-            for (size_t i = last + 1; i <= near.rbegin()->first && reach(i); ++i) { }
-        }
-        // Between its own lines likewise, while no shot of them there is another's.
-        if (const auto inside = near.upper_bound(first); inside != near.end() && inside->first < last) {
-            std::vector<size_t> mine = own;
-            std::sort(mine.begin(), mine.end());
-            std::map<const Pile*, size_t> between;
-            bool clean = true;
-            for (size_t i = first + 1; i < last && clean; ++i)
-                if (const auto n = near.find(i); n != near.end())
-                    ++between[n->second];
-                else if (!std::binary_search(mine.begin(), mine.end(), i))
-                    clean = !keys.isShotOf(i, barcode, code);
-            if (clean)
-                for (const auto& [p, n] : between)
-                    found[p] += n;
-        }
-        std::vector<const Pile*> joinable;
-        std::vector<const Pile*> apart;
-        for (const auto& [p, lines] : at) {
-            const bool reached = found[p] == lines.size();
-            const bool keptApart = standingOf(p->part) == Standing::KeptApart && !taking.count(p->part);
-            (reached ? (keptApart ? apart : joinable) : stay).push_back(p);
-        }
-        Verdict v;
-        v.series = *series;
-        v.own = own;
-        v.exercises = exercises;
-        v.stand = stand;
-        v.here = int(series->shots.size());
-        const QString who = whoIs(main, barcode);
-        const QString exercise = exercises.front()->description;
-        const auto tooLong = [&](size_t elsewhere, const QString& where) {
-            return QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, pour %6; elle n'est "
-                                  "pas transférée!")
-                .arg(who, exercise)
-                .arg(v.here)
-                .arg(elsewhere)
-                .arg(where)
-                .arg(length);
-        };
-        if (!joinable.empty()) {
-            const auto [elsewhere, where] = tally(joinable);
-            if (v.here + elsewhere <= size_t(length)) {
-                for (const Pile* p : joinable)
-                    v.joined.push_back({*p, at[p]});
-                v.joinedText = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
-                                   .arg(who)
-                                   .arg(elsewhere)
-                                   .arg(exercise, where);
-                v.here += int(elsewhere);
-            } else {
-                v.reason = tooLong(elsewhere, where);
-            }
-        }
-        if (v.reason.isEmpty() && !apart.empty()) {
-            const auto [there, where] = tally(apart);
-            if (v.here + there <= size_t(length)) {
-                for (const Pile* p : apart)
-                    v.split.push_back(*p);
-                v.reason = QStringLiteral("%1: la série du %2 est partagée, %3 coup(s) ici et %4 %5, qui la tient à part;"
-                                          " elle n'est transférée dans aucune des deux tant que ses coups ne sont pas"
-                                          " repris dans l'une à son démarrage!")
-                               .arg(who, exercise)
-                               .arg(v.here)
-                               .arg(there)
-                               .arg(where);
-            } else {
-                v.reason = tooLong(there, where);
-            }
-        }
-        if (v.reason.isEmpty() && !stay.empty()) {
-            const auto [shots, where] = tally(stay);
-            v.reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.")
-                           .arg(who)
-                           .arg(shots)
-                           .arg(exercise, where);
-        }
-        out.push_back(std::move(v));
+        std::set<qint64> from;
+        for (const Holding& h : s.there)
+            from.insert(h.part);
+        taking.push_back({&s, from});
+        for (const Theirs& l : s.theirs)
+            out.places.insert(l.stelle);
+        out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
+                        .arg(who(s.barcode))
+                        .arg(s.theirs.size())
+                        .arg(exerciseOf(s.stich), readFor(m_db, s.there));
     }
-    return out;
-}
-
-Ledger::Joined Ledger::join(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
-                            const std::vector<PassageRow>& rows, const std::set<qint64>& taking)
-{
-    Joined out;
-    const std::vector<Verdict> verdicts = judge(main, open, file, columns, rows, taking, taking.empty());
-    if (verdicts.empty())
-        return out;
-    db::Statement wait(m_db,
-                       QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund, stand)"
-                                      " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
-                                      " DO UPDATE SET grund = excluded.grund, stand = excluded.stand"
-                                      " WHERE grund IS NOT excluded.grund OR stand IS NOT excluded.stand"));
-    db::Statement insert = shotTakenOver(m_db);
+    if (!taking.empty()) {
+        takeIn(open, rows, taking);
+        found = series(open, file, columns, rows);
+    }
+    db::Statement before(
+        m_db, QStringLiteral("SELECT grund FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
+                             " AND UebungID = ? AND serie = ?"));
+    db::Statement wait(
+        m_db, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, serie, grund)"
+                             " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID, serie)"
+                             " DO UPDATE SET grund = excluded.grund"));
+    db::Statement clear(
+        m_db,
+        QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND serie = ?"));
     db::Transaction t(m_db);
-    for (const Verdict& v : verdicts) {
-        const QString& barcode = v.series.barcode;
-        const qint64 stich = v.series.stich;
-        if (!v.joined.empty()) {
-            // Its shots and theirs, in the order of their lines.
-            std::vector<std::pair<size_t, const Shot*>> shots;
-            for (size_t k = 0; k < v.series.shots.size(); ++k)
-                shots.push_back({v.own[k], &v.series.shots[k]});
-            for (const auto& [p, lines] : v.joined) {
-                for (size_t k = 0; k < p.shots.size(); ++k) {
-                    shots.push_back({lines[k], &p.shots[k]});
-                    out.places.insert(p.shots[k].stelle.toInt());
-                }
-                m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
-                                            " AND transferiert = 0 AND serie IS ?"),
-                             {p.part, barcode, stich, p.serie});
-                m_db.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
-                             {p.part, barcode, stich});
-            }
-            std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            m_db.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
-                                        " AND transferiert = 0 AND serie IS NULL"),
-                         {open, barcode, stich});
-            for (const auto& [line, s] : shots)
-                for (const PassageRow* row : v.exercises)
-                    insert.execute({barcode, s->punkte, stich, s->tiefschuss, row->uebungID, s->zeile, s->datei,
-                                    s->stelle, s->kette, open});
-            out.told << v.joinedText;
+    for (Series& s : found) {
+        int length = 0;
+        const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(s.stich), length);
+        QString reason;
+        if (s.letGo > 0)
+            reason = letGoLine(who(s.barcode), s.letGo, exercises.front()->description);
+        else if (s.broken) {
+            int lines = s.here;
+            for (const Holding& h : s.there)
+                lines += h.lines;
+            reason = brokenLine(who(s.barcode), lines, exercises.front()->description);
+        } else if (!s.there.empty())
+            reason = QStringLiteral(
+                         "%1: la série du %2 est partagée, %3; elle n'est transférée dans %4 tant que ses coups ne"
+                         " sont pas repris dans l'une à son démarrage!")
+                         .arg(who(s.barcode), exercises.front()->description, splitOver(m_db, s.here, s.there),
+                              noneOf(festivalsOf(s)));
+        else if (!s.stays.empty()) {
+            int shots = 0;
+            for (const Holding& h : s.stays)
+                shots += h.lines;
+            reason = QStringLiteral("%1: %2 coup(s) de la série du %3 %4 n'en font pas partie et y restent.")
+                         .arg(who(s.barcode))
+                         .arg(shots)
+                         .arg(exercises.front()->description, readFor(m_db, s.stays));
         }
-        if (v.reason.isEmpty())
+        if (reason.isEmpty()) {
+            // A series in progress with nothing to name: what was named of it is gone.
+            if (!s.complete)
+                clear.execute({open, s.barcode, s.stich, s.key});
+            else
+                for (Pile& p : s.shots)
+                    out.whole[p.exercise].push_back(std::move(p));
             continue;
-        // Named once for each reason; the series taken in since makes another.
-        const QString stand = v.joined.empty() ? v.stand : QString();
+        }
         bool named = false;
-        for (const PassageRow* row : v.exercises) {
-            const db::Value before = m_db.scalar(
-                QStringLiteral("SELECT grund FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND UebungID = ?"),
-                {open, barcode, stich, row->uebungID});
-            wait.execute({open, barcode, stich, row->uebungID, v.reason, stand.isEmpty() ? db::Value() : db::Value(stand)});
-            if (!named && before.toString() != v.reason) {
-                out.told << v.reason;
+        for (const PassageRow* row : exercises) {
+            before.bindAll({open, s.barcode, s.stich, row->uebungID, s.key});
+            const QString was = before.step() ? before.column(0).toString() : QString();
+            before.reset();
+            wait.execute({open, s.barcode, s.stich, row->uebungID, s.key, reason});
+            if (!named && was != reason) {
+                out.told << reason;
                 named = true;
             }
         }
@@ -743,11 +875,70 @@ std::vector<Ledger::Split> Ledger::splits(db::Connection& main, qint64 open, con
                                           const ColumnMap& columns, const std::vector<PassageRow>& rows)
 {
     std::vector<Split> out;
-    for (const Verdict& v : judge(main, open, file, columns, rows, {}, false))
-        for (const Pile& p : v.split)
-            out.push_back({v.series.barcode, v.series.stich, v.exercises.front()->description, p.part, p.serie, v.here,
-                           int(p.shots.size())});
+    const OpenFile here = openFileOf(main);
+    std::map<qint64, Standing> standings;
+    const auto standingOf = [&](qint64 part) {
+        auto [it, fresh] = standings.try_emplace(part, Standing::Free);
+        if (fresh)
+            it->second = standingAtStart(m_db, here, part);
+        return it->second;
+    };
+    for (const Series& s : series(open, &file, columns, rows)) {
+        if (s.theirs.empty() || s.letGo > 0 || s.broken)
+            continue;
+        // What the tick takes in on its own is not asked about, nor what the lost-file question covers.
+        if (s.goesOnHere() && std::all_of(s.there.begin(), s.there.end(), [&](const Holding& h) {
+                return standingOf(h.part) == Standing::Free;
+            }))
+            continue;
+        std::map<qint64, int> counts;
+        for (const Theirs& l : s.theirs)
+            if (standingOf(l.part) != Standing::Asked)
+                ++counts[l.part];
+        if (counts.empty())
+            continue;
+        int length = 0;
+        Split split{s.barcode, s.stich, s.key, rowsOfCode(rows, QString::number(s.stich), length).front()->description,
+                    s.here};
+        for (const auto& [part, n] : counts)
+            split.there.push_back({part, n});
+        out.push_back(std::move(split));
+    }
     return out;
+}
+
+QStringList Ledger::takeSplits(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
+                               const std::vector<PassageRow>& rows, const std::vector<Split>& split)
+{
+    QStringList told;
+    for (const Series& s : series(open, &file, columns, rows)) {
+        const auto asked = std::find_if(split.begin(), split.end(), [&](const Split& sp) {
+            return sp.barcode == s.barcode && sp.stich == s.stich && sp.key == s.key;
+        });
+        if (asked == split.end())
+            continue;
+        std::set<qint64> from;
+        std::vector<Holding> taken;
+        for (const Holding& h : asked->there) {
+            const int n = int(
+                std::count_if(s.theirs.begin(), s.theirs.end(), [&](const Theirs& l) { return l.part == h.part; }));
+            if (n > 0) {
+                from.insert(h.part);
+                taken.push_back({h.part, n});
+            }
+        }
+        if (from.empty())
+            continue;
+        takeIn(open, rows, {{&s, from}});
+        int shots = 0;
+        for (const Holding& h : taken)
+            shots += h.lines;
+        told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
+                    .arg(whoIs(main, s.barcode))
+                    .arg(shots)
+                    .arg(asked->exercise, readFor(m_db, taken));
+    }
+    return told;
 }
 
 std::set<qint64> Ledger::earlierOnly(qint64 part)
@@ -781,9 +972,38 @@ Ledger::NotHeld Ledger::notHeld(qint64 part, const ShotFile& file)
         }
         return contents.count(print.toInt()) > 0;
     };
-    for (Pile& p : piles(part))
-        if (!std::all_of(p.shots.begin(), p.shots.end(), [&](const Shot& s) { return holds(s.stelle, s.kette, s.zeile); }))
-            out.series.push_back(std::move(p));
+    // By start number and code: its lines with a place, and of those without one the exercise that
+    // holds most.
+    struct Count {
+        std::set<std::pair<qint64, qint64>> placed;
+        std::map<qint64, int> placeless;
+    };
+    std::map<std::pair<QString, qint64>, size_t> index;
+    std::vector<Count> counts;
+    for (const db::Row& r :
+         m_db.query(QStringLiteral("SELECT id, barcodeID, stichID, UebungID, datei, stelle, kette, zeile FROM online"
+                                   " WHERE datenbank = ? AND transferiert = 0 ORDER BY id"),
+                    {part})) {
+        if (holds(r.at(5), r.at(6), r.at(7)))
+            continue;
+        out.shots.push_back(r.at(0).toInt());
+        const auto [it, fresh] = index.try_emplace({r.at(1).toString(), r.at(2).toInt()}, out.named.size());
+        if (fresh) {
+            out.named.push_back({r.at(1).toString(), r.at(2).toInt(), 0});
+            counts.emplace_back();
+        }
+        Count& c = counts[it->second];
+        if (r.at(5).isNull())
+            ++c.placeless[r.at(3).toInt()];
+        else
+            c.placed.insert({r.at(4).toInt(), r.at(5).toInt()});
+    }
+    for (size_t i = 0; i < out.named.size(); ++i) {
+        int most = 0;
+        for (const auto& [exercise, n] : counts[i].placeless)
+            most = std::max(most, n);
+        out.named[i].lines = int(counts[i].placed.size()) + most;
+    }
     for (const db::Row& r : m_db.query(
              QStringLiteral("SELECT id, stelle, kette, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"), {part}))
         if (!holds(r.at(1), r.at(2), r.at(3)))

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -17,12 +18,12 @@ namespace online {
 class ShotFile;
 
 // The record of the shot-data file as read now (table dateien): the one read before while the file
-// still begins with what was read of it (extended to the file's end), else a new one; 0 for a file
-// without a complete line.
+// still begins with what was read of it (extended to the file's end, and taking the path it is read
+// under now), else a new one; 0 for a file without a complete line.
 qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file);
 
 // Whose a line of the shot-data file is, and which shots form a series: the one place that answers
-// both, from the lines' own evidence, for the reading, the join, Start's questions, the notices and
+// both, from the lines' own evidence, for the reading, the transfer, Start's questions, the notices and
 // the start anew.
 //
 // A part keeps a line while it holds a shot of it (waiting, taken, or taken before it started anew),
@@ -33,9 +34,7 @@ qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file);
 // by its content alone: the n-th equal line of the file that no part keeps by its place is kept while
 // the parts keep n of that content.
 //
-// A series is a part's waiting shots of one start number and passage code, in one exercise, in the
-// order they came; shots taken over at Start (a complete series, or lines another part kept) stay a
-// series of their own (`serie`), so that they are written as themselves.
+// Which shots form a series is cut from the lines, whichever part holds them (series, below).
 class Ledger {
 public:
     explicit Ledger(db::Connection& onlineDb)
@@ -68,56 +67,116 @@ public:
         qint64 stich = 0;
         db::Value serie; // null: the part's running series of the start number and code
         std::vector<Shot> shots;
+        // As the cut hands a series to the transfer: its exercise, its key (see Series), its rows that
+        // wait (the others are of the series taken before, read again), and whether it is such a series.
+        qint64 exercise = 0;
+        QString key = {};
+        std::vector<qint64> waiting = {};
+        bool taken = false;
     };
     // A part's series of a state (0 waiting, -1 taken, 2 taken before it started anew), each as its
-    // exercise with the most of them holds its lines, in the order they came; or only those kept apart.
-    std::vector<Pile> piles(qint64 part, int state = 0, bool keptApart = false);
-    // The open part's waiting series of one exercise and code, by start number, the earlier first.
-    std::vector<Pile> seriesOf(qint64 part, qint64 exercise, qint64 stich);
+    // exercise with the most of them holds its lines, in the order they came.
+    std::vector<Pile> piles(qint64 part, int state = 0);
     // Whether the part took another series of the start number into the exercise than the one given
     // (whose equal rows there are then that series', not this one's): one with other lines.
     bool tookAnother(qint64 part, qint64 exercise, const Pile& series);
 
-    // A series the scoring system went on with while another festival was open lies in two parts.
-    // The open part's running series in progress takes in another part's series in progress whose
-    // shots are lines of this file standing before its own first line, with no shot line of that
-    // start number and code between, where together they make no more than its length; a series in
-    // progress the open part took over at Start joins it alike on either side or between its lines.
-    // Start's questions decide over the parts they cover: the half of such a series that a festival
-    // kept apart (a copy and its original), on either side or between, is taken in only where Start's
-    // question about it was answered "Oui" (`taking`: those parts); otherwise the series is split,
-    // named as one in both festivals, and written in neither. What stays is named once, by shooter, and
-    // not looked at again until a shot of the series here or there comes or goes. Returns the lines to
-    // log and the places of the lines taken in.
-    struct Joined {
-        QStringList told;
-        std::set<qint64> places;
+    // The one rule of what a series is. A start number's shots of a passage code in one shot-data file
+    // and in the files that replaced it under its path, in the order the scoring system wrote them
+    // (files in the order they were first read, lines in file order), whichever part read them, are cut
+    // into series of the code's length (the largest "Coupe" of its exercises), each from the first shot
+    // after the series before it; a series taken somewhere stands as it was taken, and the count starts
+    // again after it. A part writes a series where it holds every shot of it; one whose shots lie in
+    // several parts is split, and is never completed with the shots of the series after it. A line let
+    // go at a start anew keeps its place, so that the series it was in lacks a shot rather than taking
+    // one of the next. Shots read without a place in a file (an earlier version's) are gathered as the
+    // part keeps them: its waiting shots of a start number, code and exercise.
+    struct Holding {
+        qint64 part = 0;
+        int lines = 0;
     };
-    Joined join(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
-                const std::vector<PassageRow>& rows, const std::set<qint64>& taking = {});
+    // A line another part holds as a waiting shot, which the open part may take in.
+    struct Theirs {
+        qint64 part = 0;
+        qint64 datei = 0;
+        qint64 stelle = 0;
+    };
+    struct Series {
+        QString barcode;
+        qint64 stich = 0;
+        QString key;           // its first line ("file:place"), the same in every part; empty when gathered
+        bool complete = false; // every shot of it is read (or it is a series taken before, read again)
+        bool broken = false;   // a series taken before came before it had every shot
+        int here = 0;          // its lines the open part holds
+        int letGo = 0;         // its lines let go at a start anew
+        // The other parts that hold its lines (as shots, kept lines or taken), and of those the
+        // waiting shots.
+        std::vector<Holding> there = {};
+        std::vector<Theirs> theirs = {};
+        bool sameFile = false; // every line of it is a line of the file read now
+        // By exercise of the open part, where it holds every line: its shots.
+        std::vector<Pile> shots = {};
+        // In progress here: other parts' series in progress of the start number and code that the cut
+        // does not reach (under another path, or without a place).
+        std::vector<Holding> stays = {};
+        // Every other line a waiting shot, in the file read now: the scoring system went on with it here.
+        bool goesOnHere() const
+        {
+            int others = 0;
+            for (const Holding& h : there)
+                others += h.lines;
+            return sameFile && !broken && letGo == 0 && others == int(theirs.size());
+        }
+    };
+    // The open part's series (those with a shot waiting here), in the order of their lines. The file,
+    // where given, is the one read now.
+    std::vector<Series> series(qint64 open, const ShotFile* file, const ColumnMap& columns,
+                               const std::vector<PassageRow>& rows);
 
-    // A series split between the open part and a festival that keeps apart from it: what Start asks
-    // about.
+    // What the tick does with the open part's series before the transfer: a series another part holds
+    // shots of, which the scoring system went on with here in the same file, takes them in where that
+    // part is free (not kept apart, not lost); what is split, lacks a shot or stays is named once, by
+    // shooter; the series held whole here are handed to the transfer by exercise. Without the file read
+    // now (it could not be read) nothing is taken in.
+    struct Settled {
+        QStringList told;
+        std::set<qint64> places; // of the lines taken in
+        std::map<qint64, std::vector<Pile>> whole;
+    };
+    Settled settle(db::Connection& main, qint64 open, const ShotFile* file, const ColumnMap& columns,
+                   const std::vector<PassageRow>& rows);
+
+    // A series split between the open part and other parts that Start asks about: the tick joins
+    // none of its shots (a festival kept apart, or another file under the path), nor does the lost-file
+    // question cover them.
     struct Split {
         QString barcode;
         qint64 stich = 0;
-        QString exercise; // the open festival's exercise of the code
-        qint64 part = 0;  // where the other half is
-        db::Value serie;  // its series there
-        int here = 0;     // shots here
-        int there = 0;    // shots there
+        QString key;
+        QString exercise;                // the open festival's exercise of the code
+        int here = 0;                    // shots here
+        std::vector<Holding> there = {}; // shots in each other part
     };
     std::vector<Split> splits(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
                               const std::vector<PassageRow>& rows);
+    // Takes the other parts' shots of those series into the open part (Start's "Oui"); the lines to log.
+    QStringList takeSplits(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
+                           const std::vector<PassageRow>& rows, const std::vector<Split>& split);
 
     // The lines an earlier version read for a part (altgelesen ids) that it keeps no other way: not as
     // a shot of it (by place where both have one, else by content), nor as a line of a series it took.
     std::set<qint64> earlierOnly(qint64 part);
 
-    // A part's waiting series and kept lines that the file does not hold, line by line: what a start
+    // A part's waiting shots and kept lines that the file does not hold, line by line: what a start
     // anew, which reads the file again from its first line, would let go for good.
     struct NotHeld {
-        std::vector<Pile> series;
+        std::vector<qint64> shots; // online ids
+        struct Named {
+            QString barcode;
+            qint64 stich = 0;
+            int lines = 0;
+        };
+        std::vector<Named> named;  // by start number and code, their lines
         std::vector<qint64> lines; // ungelesen ids
     };
     NotHeld notHeld(qint64 part, const ShotFile& file);
@@ -127,9 +186,13 @@ public:
     void takeOver(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Pile>& series);
 
 private:
-    struct Verdict;
-    std::vector<Verdict> judge(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
-                               const std::vector<PassageRow>& rows, const std::set<qint64>& taking, bool remembered);
+    // Moves the lines other parts (from) hold as waiting shots of a series into the open part, one shot
+    // per exercise of its code, in one transaction; what those parts named of the series goes with them.
+    struct Taking {
+        const Series* series;
+        std::set<qint64> from;
+    };
+    void takeIn(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Taking>& taking);
     db::Connection& m_db;
 };
 

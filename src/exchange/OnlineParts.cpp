@@ -114,6 +114,33 @@ QString notFoundLine(const QString& barcode)
     return QStringLiteral("Tireur avec un code de bar %1 non trouvé!").arg(barcode);
 }
 
+namespace {
+
+const QString kNowhere = QStringLiteral("; elle n'est transférée dans aucune base de données!");
+
+} // namespace
+
+QString letGoLine(const QString& who, int shots, const QString& exercise)
+{
+    return QStringLiteral("%1: la série du %2 a perdu %3 coup(s), abandonné(s) au démarrage")
+               .arg(who, exercise)
+               .arg(shots)
+           + kNowhere;
+}
+
+QString brokenLine(const QString& who, int shots, const QString& exercise)
+{
+    return QStringLiteral("%1: la série du %2 n'a que %3 coup(s) avant une série déjà transférée")
+               .arg(who, exercise)
+               .arg(shots)
+           + kNowhere;
+}
+
+bool lacksShots(const QString& line)
+{
+    return line.endsWith(kNowhere);
+}
+
 LinesByShooter::LinesByShooter(db::Connection& main, const std::vector<PassageRow>& rows)
     : m_main(main)
     , m_rows(rows)
@@ -239,7 +266,8 @@ qint64 resumeLine(db::Connection& onlineDb, qint64 number)
     return row ? std::max<qint64>(1, row->at(0).toInt()) : 1;
 }
 
-void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number, const LetGo& keep)
+void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number,
+               const LetGo& notHeld, bool keep)
 {
     // What an earlier version read for it of a start number none of its shooters has: it cannot have
     // written that, and withholds it no longer. Start numbers are read as the transfer reads them.
@@ -253,6 +281,12 @@ void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& lo
             if (!barcodes.count(startNumber(r.at(0).toString())))
                 strangers << r.at(0).toString();
     }
+    const auto list = [](const auto& ids) {
+        QStringList texts;
+        for (const qint64 id : ids)
+            texts << QString::number(id);
+        return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
+    };
     {
         db::Transaction t(onlineDb);
         for (const QString& barcode : strangers)
@@ -265,32 +299,21 @@ void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& lo
                                         "  OR online.stelle IS NULL AND o.zeile = online.zeile))"),
                          {number});
         onlineDb.execute(QStringLiteral("UPDATE online SET transferiert = 2 WHERE datenbank = ? AND transferiert = -1"), {number});
-        // What the file read again does not hold and the person keeps: each series one of its own (by
-        // its first shot), so that no shot read from now on joins it; it is named again by the next tick.
-        QStringList kept;
-        for (const LetGo::Series& k : keep.series) {
-            const db::Value serie = k.serie == 0 ? db::Value() : db::Value(k.serie);
-            const std::vector<db::Row> ids = onlineDb.query(
-                QStringLiteral("SELECT id FROM online WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0"
-                               " AND serie IS ? ORDER BY id"),
-                {number, k.barcode, k.stich, serie});
-            for (const db::Row& r : ids)
-                kept << r.at(0).toString();
-            if (k.serie == 0 && !ids.empty())
-                onlineDb.execute(QStringLiteral("UPDATE online SET serie = ?1 WHERE id >= ?1 AND datenbank = ?2 AND barcodeID = ?3"
-                                                " AND stichID = ?4 AND transferiert = 0 AND serie IS NULL"),
-                                 {ids.front().at(0), number, k.barcode, k.stich});
+        // What the file read again does not hold stays waiting where the person keeps it; let go, a shot
+        // keeps its place as one let go (a shot without a place has none to keep).
+        if (!keep) {
+            onlineDb.execute(
+                QStringLiteral("UPDATE online SET transferiert = 3 WHERE datenbank = ? AND transferiert = 0"
+                               " AND stelle IS NOT NULL AND id IN (SELECT value FROM json_each(?))"),
+                {number, list(notHeld.shots)});
         }
-        QStringList keptLines;
-        for (qint64 id : keep.lines)
-            keptLines << QString::number(id);
-        const auto list = [](const QStringList& ids) { return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'); };
         onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND transferiert = 0"
                                         " AND id NOT IN (SELECT value FROM json_each(?))"),
-                         {number, list(kept)});
+                         {number, keep ? list(notHeld.shots) : QStringLiteral("[]")});
         onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?"), {number});
-        onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE datenbank = ? AND id NOT IN (SELECT value FROM json_each(?))"),
-                         {number, list(keptLines)});
+        onlineDb.execute(
+            QStringLiteral("DELETE FROM ungelesen WHERE datenbank = ? AND id NOT IN (SELECT value FROM json_each(?))"),
+            {number, keep ? list(notHeld.lines) : QStringLiteral("[]")});
         onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme, Kette) VALUES (?, 1, 0, '', NULL)"
                                         " ON CONFLICT (datenbank) DO UPDATE SET Anzahl = 1, Versatz = 0, Pruefsumme = '', Kette = NULL"),
                          {number});

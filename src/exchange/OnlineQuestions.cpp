@@ -74,22 +74,35 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
         WaitingElsewhere w{p.file, p.series, p.lines, p.number};
         const Standing standing = standingBeside(onlineDb, number, p.number);
         w.lost = standing == Standing::Asked;
-        // Its halves of series split with the open database are named as such, not as its own.
+        // Its shots of series split with the open database are named as such, not as its own.
         std::set<std::pair<QString, qint64>> halves;
         for (const SplitSeries& s : split)
-            if (s.part == p.number && halves.insert({s.barcode, s.stich}).second) {
-                w.split << QStringLiteral("%1, %2: %3 coup(s) là-bas et %4 ici").arg(s.shooter, s.exercise).arg(s.there).arg(s.here);
-                w.series -= int(onlineDb
-                                    .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT UebungID, serie FROM online"
-                                                           " WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0)"),
-                                            {p.number, s.barcode, s.stich})
-                                    .toInt());
-            }
+            for (const SplitSeries::There& t : s.there)
+                if (t.part == p.number && halves.insert({s.barcode, s.stich}).second) {
+                    w.split << QStringLiteral("%1, %2: %3 coup(s) là-bas et %4 ici")
+                                   .arg(s.shooter, s.exercise)
+                                   .arg(t.shots)
+                                   .arg(s.here);
+                    w.series -= int(
+                        onlineDb
+                            .scalar(QStringLiteral(
+                                        "SELECT Count(*) FROM (SELECT DISTINCT UebungID, serie FROM online"
+                                        " WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0)"),
+                                    {p.number, s.barcode, s.stich})
+                            .toInt());
+                }
         std::set<QString> reasons;
+        std::set<std::tuple<QString, qint64, QString>> never;
         for (const db::Row& r : onlineDb.query(
-                 QStringLiteral("SELECT barcodeID, stichID, grund FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"), {p.number}))
-            if (!halves.count({r.at(0).toString(), r.at(1).toInt()}))
+                 QStringLiteral(
+                     "SELECT barcodeID, stichID, grund, serie FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"),
+                 {p.number}))
+            if (!halves.count({r.at(0).toString(), r.at(1).toInt()})) {
                 reasons.insert(r.at(2).toString());
+                if (lacksShots(r.at(2).toString()))
+                    never.insert({r.at(0).toString(), r.at(1).toInt(), r.at(3).toString()});
+            }
+        w.never = int(never.size());
         for (const QString& r : reasons)
             w.reasons << r;
         // Its series in progress, its halves of split series aside: only a free part's may be joined here.
@@ -134,7 +147,7 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
         split = split || !w.split.isEmpty();
         if (w.lost)
             continue;
-        promised = promised || w.series > 0 || w.lines > 0;
+        promised = promised || w.series > w.never || w.lines > 0;
         reasons = reasons || !w.reasons.isEmpty();
         inProgress = inProgress || w.inProgress > 0;
         apart = apart || w.apart > 0;
@@ -151,19 +164,23 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
         closing << s + QLatin1Char('.');
     }
     // A series in progress there is joined by the tick only where the scoring system goes on with it in
-    // the same shot-data file.
+    // the same shot-data file; in a file that replaced it, it is split, and asked about.
     if (inProgress)
-        closing << QStringLiteral("Une série en cours là-bas que le système de tir poursuit dans le même fichier de données de tir"
-                                  " y est jointe; les autres y restent.");
+        closing << QStringLiteral(
+            "Une série en cours là-bas que le système de tir poursuit ici dans le même fichier de données de"
+            " tir y est jointe; poursuivie dans un fichier qui le remplace sous son chemin, elle est"
+            " partagée, et le démarrage demande s'il faut la reprendre. Les autres y restent.");
     if (apart)
-        closing << QStringLiteral("Une série en cours dans une base de données tenue à part n'est pas jointe ici: poursuivie ici"
-                                  " dans le même fichier de données de tir, elle est partagée, et le démarrage demande s'il faut"
-                                  " la reprendre.");
+        closing << QStringLiteral(
+            "Une série en cours dans une base de données tenue à part n'est pas jointe ici: poursuivie ici,"
+            " dans le même fichier de données de tir ou dans un fichier qui le remplace sous son chemin,"
+            " elle est partagée, et le démarrage demande s'il faut la reprendre.");
     if (lost)
         closing << QStringLiteral("Celles d'une base de données introuvable y restent.");
     if (split)
-        closing << QStringLiteral("Une série partagée n'est transférée dans aucune des deux tant que ses coups ne sont pas repris"
-                                  " dans l'une à son démarrage.");
+        closing << QStringLiteral(
+            "Une série partagée n'est transférée dans aucune des bases de données qui en ont lu des coups tant"
+            " que ses coups ne sont pas repris dans l'une d'elles à son démarrage.");
     lines << closing.join(QLatin1Char(' '));
     return lines.join(kCrLf);
 }
@@ -175,22 +192,31 @@ std::vector<SplitSeries> splitSeries(db::Connection& onlineDb, db::Connection& m
     const ShotFile file = ShotFile::read(shotFile);
     LinesByShooter names(main, rows);
     for (const Ledger::Split& s : Ledger(onlineDb).splits(main, number, file, columns, rows)) {
-        out.push_back({s.part, partPath(onlineDb, s.part), s.barcode, s.stich, names.who(startNumber(s.barcode)), s.exercise,
-                       s.here, s.there});
+        SplitSeries split{s.barcode, s.stich, s.key, names.who(startNumber(s.barcode)), s.exercise, s.here, {}};
+        for (const Ledger::Holding& h : s.there)
+            split.there.push_back({h.part, partPath(onlineDb, h.part), h.lines});
+        out.push_back(std::move(split));
     }
     return out;
 }
 
 QString splitQuestion(const std::vector<SplitSeries>& split, db::Connection& main)
 {
-    QStringList lines{QStringLiteral("Des séries sont partagées entre cette base de données et une autre qui se tient à part;"
-                                     " aucune des deux ne les transfère:")};
-    for (const SplitSeries& s : split)
-        lines << QStringLiteral("- %1, %2: %3 coup(s) ici et %4 coup(s) lus pour %5")
-                     .arg(s.shooter, s.exercise)
-                     .arg(s.here)
-                     .arg(s.there)
-                     .arg(s.file);
+    const bool two = std::all_of(split.begin(), split.end(), [](const SplitSeries& s) { return s.there.size() == 1; });
+    QStringList lines{
+        two ? QStringLiteral(
+            "Des séries sont partagées entre cette base de données et une autre; aucune des deux ne les"
+            " transfère:")
+            : QStringLiteral("Des séries sont partagées entre cette base de données et d'autres; aucune ne les"
+                             " transfère:")};
+    for (const SplitSeries& s : split) {
+        QStringList where{QStringLiteral("%1 coup(s) ici").arg(s.here)};
+        for (const SplitSeries::There& t : s.there)
+            where << QStringLiteral("%1 coup(s) lus pour %2").arg(t.shots).arg(t.file);
+        const QString last = where.takeLast();
+        lines << QStringLiteral("- %1, %2: %3")
+                     .arg(s.shooter, s.exercise, where.join(QStringLiteral(", ")) + QStringLiteral(" et ") + last);
+    }
     lines << QStringLiteral("Reprendre ces coups-là dans %1, pour que chaque série y soit entière?").arg(openFileOf(main).shown);
     lines << QStringLiteral("Non: chaque série reste partagée, et la question revient au prochain démarrage sur ce fichier de"
                             " données de tir.");
@@ -201,13 +227,17 @@ void takeSplit(db::Connection& onlineDb, db::Connection& main, qint64 number, co
                const ColumnMap& columns, const std::vector<PassageRow>& rows, const std::vector<SplitSeries>& split,
                const QString& logPath, TickHost& host)
 {
-    std::set<qint64> parts;
-    for (const SplitSeries& s : split)
-        parts.insert(s.part);
+    std::vector<Ledger::Split> asked;
+    for (const SplitSeries& s : split) {
+        Ledger::Split a{s.barcode, s.stich, s.key, s.exercise, s.here, {}};
+        for (const SplitSeries::There& t : s.there)
+            a.there.push_back({t.part, t.shots});
+        asked.push_back(std::move(a));
+    }
     const ShotFile file = ShotFile::read(shotFile);
-    const Ledger::Joined joined = Ledger(onlineDb).join(main, number, file, columns, rows, parts);
+    const QStringList told = Ledger(onlineDb).takeSplits(main, number, file, columns, rows, asked);
     TickLog log(logPath, host);
-    for (const QString& line : joined.told)
+    for (const QString& line : told)
         log.both(line);
 }
 
@@ -217,12 +247,11 @@ LetGo lettingGo(db::Connection& onlineDb, db::Connection& main, qint64 number, c
     LetGo out;
     const ShotFile file = ShotFile::read(shotFile);
     const Ledger::NotHeld notHeld = Ledger(onlineDb).notHeld(number, file);
+    out.shots = notHeld.shots;
     LinesByShooter series(main, rows);
-    for (const Ledger::Pile& p : notHeld.series) {
-        out.series.push_back({p.barcode, p.stich, p.serie.isNull() ? 0 : p.serie.toInt()});
-        for (size_t i = 0; i < p.shots.size(); ++i)
-            series.add(startNumber(p.barcode), QString::number(p.stich), p.serie.isNull() ? QString() : p.serie.toString());
-    }
+    for (const Ledger::NotHeld::Named& n : notHeld.named)
+        for (int i = 0; i < n.lines; ++i)
+            series.add(startNumber(n.barcode), QString::number(n.stich));
     for (const LinesByShooter::Entry& e : series.entries())
         out.named << series.heading(e, QStringLiteral("coup(s)"));
     LinesByShooter lines(main, rows);

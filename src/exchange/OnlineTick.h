@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/OnlineImport.h"
+#include "exchange/OnlineLedger.h"
 #include "exchange/OnlineLines.h"
 #include "platform/db/Connection.h"
 #include "platform/shell/TextFile.h"
@@ -71,9 +72,9 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
 // in since are no other part's.
 void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& report, const std::set<qint64>& joined,
               const TickSetup& setup, TickLog& log);
-// Each complete series of the open part into punkte, one transaction per exercise, each series marked
-// once it has committed.
+// Each series held whole in the open part (by exercise, as the ledger settled them) into punkte, one
+// transaction per exercise, each series marked once it has committed.
 void transferPhase(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log,
-                   TickHost& host, TickResult& result);
+                   TickHost& host, TickResult& result, const std::map<qint64, std::vector<Ledger::Pile>>& whole);
 
 } // namespace online

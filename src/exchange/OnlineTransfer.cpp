@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -151,7 +150,7 @@ int lowShot(const std::vector<Shot>& shots, int basDu, int basAu)
 class Transfer {
 public:
     Transfer(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log,
-             TickHost& host, TickResult& result)
+             TickHost& host, TickResult& result, const std::map<qint64, std::vector<Ledger::Pile>>& whole)
         : m_online(onlineDb)
         , m_number(number)
         , m_main(main)
@@ -159,21 +158,24 @@ public:
         , m_log(log)
         , m_host(host)
         , m_result(result)
+        , m_whole(whole)
         , m_fieldShooting(fieldshooting::isFile(main))
         // By the shooter's index: the exercise's would walk every row of the exercise.
-        , m_hasRows(main, QStringLiteral("SELECT subID, punkte FROM punkte WHERE +uebungID = ? AND userID = ? ORDER BY pos, punktID"))
-        // Another festival's shot of the start number and code read between a series' first and last line
-        // (files in the order they were first read, then places).
-        , m_between(onlineDb, QStringLiteral("SELECT datenbank FROM online WHERE barcodeID = ? AND stichID = ? AND datenbank <> ?"
-                                             " AND (datei, stelle) > (?, ?) AND (datei, stelle) < (?, ?) LIMIT 1"))
-        , m_insert(main, QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"
-                                        " beide, tiefschuss, aFigur, Edit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
-        , m_mark(onlineDb, QStringLiteral("UPDATE online SET transferiert = -1, serie = ? WHERE stichID = ? AND barcodeID = ?"
-                                          " AND UebungID = ? AND transferiert = 0 AND datenbank = ? AND serie IS ?"))
+        , m_hasRows(main,
+                    QStringLiteral(
+                        "SELECT subID, punkte FROM punkte WHERE +uebungID = ? AND userID = ? ORDER BY pos, punktID"))
+        , m_insert(main,
+                   QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, pos, punkte, kranz, karte,"
+                                  " beide, tiefschuss, aFigur, Edit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        , m_mark(onlineDb,
+                 QStringLiteral(
+                     "UPDATE online SET transferiert = -1, serie = ? WHERE id IN (SELECT value FROM json_each(?))"
+                     " AND transferiert = 0"))
         // A waiting series is named again only when its reason changes.
-        , m_wait(onlineDb, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, grund)"
-                                          " VALUES (?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID)"
-                                          " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"))
+        , m_wait(onlineDb, QStringLiteral(
+                               "INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, serie, grund)"
+                               " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID, serie)"
+                               " DO UPDATE SET grund = excluded.grund WHERE grund IS NOT excluded.grund"))
     {
     }
 
@@ -208,16 +210,17 @@ private:
             m_admitted.insert(id);
         int length = 0;
         rowsOfCode(m_setup.rows, row.code, length);
-        // The waiting series of the exercise in one read, by start number; a series taken over at Start
-        // is one of its own.
-        std::vector<Ledger::Pile> complete;
-        for (Ledger::Pile& p : Ledger(m_online).seriesOf(m_number, row.uebungID, row.code.toLongLong())) {
-            const int shots = int(p.shots.size());
-            if (shots == length)
-                complete.push_back(std::move(p));
-            else if (shots > length)
-                tooMany(row, p.barcode, shots, length);
-        }
+        // The series held whole here, as the ledger cut them; of those gathered without a place, one with
+        // more shots than the code's series cannot be cut into it.
+        std::vector<const Ledger::Pile*> complete;
+        if (const auto whole = m_whole.find(row.uebungID); whole != m_whole.end())
+            for (const Ledger::Pile& p : whole->second) {
+                const int shots = int(p.shots.size());
+                if (shots > length && !p.taken)
+                    tooMany(row, p, shots, length);
+                else
+                    complete.push_back(&p);
+            }
         if (complete.empty())
             return;
         // The all-figures flag as a typed sheet of the exercise gets it on saving: no person ticks it here.
@@ -231,10 +234,10 @@ private:
         {
             db::Transaction t(m_main);
             int k = 0;
-            for (const Ledger::Pile& p : complete) {
+            for (const Ledger::Pile* p : complete) {
                 ++k;
-                if (guardedImport(m_log, [&] { oneSeries(row, p, passages, wholePoints); }) && m_handled)
-                    handled.push_back(&p);
+                if (guardedImport(m_log, [&] { oneSeries(row, *p, passages, wholePoints); }) && m_handled)
+                    handled.push_back(p);
                 const double value = (n - 1) * step + step / double(complete.size()) * k + 2;
                 m_host.progress(std::min(100, int(value)));
                 m_host.events();
@@ -245,23 +248,35 @@ private:
             return;
         if (m_setup.beforeStep)
             m_setup.beforeStep(TickStep::Mark);
-        // A series taken keeps its shots together, by the id of its first one.
+        // A series taken keeps its shots together, by the id of its first one (a series taken before, read
+        // again, by that series').
         db::Transaction t(m_online);
-        for (const Ledger::Pile* p : handled)
-            m_mark.execute({p->serie.isNull() ? db::Value(p->shots.front().id) : p->serie, row.code.toLongLong(), p->barcode,
-                            row.uebungID, m_number, p->serie});
+        for (const Ledger::Pile* p : handled) {
+            QStringList ids;
+            for (const qint64 id : p->waiting)
+                ids << QString::number(id);
+            m_mark.execute({p->serie.isNull() ? db::Value(p->waiting.front()) : p->serie,
+                            QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
+        }
         t.commit();
     }
 
     // A series with more shots than its passage (sent twice, a shot repeated) cannot be cut into the
     // passage's shots: it waits, named once with its reason, until a new start clears it.
-    void tooMany(const PassageRow& row, const QString& barcode, int shots, int length)
+    void tooMany(const PassageRow& row, const Ledger::Pile& series, int shots, int length)
     {
         const QString line = QStringLiteral("%1: la série du %2 a %3 coups pour %4, la série n'est pas transférée!")
-                                 .arg(who(barcode), row.description)
+                                 .arg(who(series.barcode), row.description)
                                  .arg(shots)
                                  .arg(length);
-        if (m_wait.execute({m_number, barcode, row.code.toLongLong(), row.uebungID, line}) > 0)
+        if (m_wait.execute({m_number, series.barcode, row.code.toLongLong(), row.uebungID, series.key, line}) > 0)
+            tell(line);
+    }
+
+    // A line for the log, once a tick: a shooter's several series waiting for one reason are named once.
+    void tell(const QString& line)
+    {
+        if (m_told.insert(line).second)
             m_log.both(line);
     }
 
@@ -270,30 +285,6 @@ private:
         const OnlineShooter* shooter = find(barcode);
         return shooter ? QStringLiteral("Schütze %1 %2").arg(shooter->namen, shooter->vorname)
                        : QStringLiteral("Code de bar %1").arg(barcode);
-    }
-
-    // The part that read a shot of the series' start number and code between its first and last line:
-    // its shots are then no one series (the scoring system went on with it while another festival was
-    // open, and what came here after is another series of the shooter). 0: none.
-    qint64 readBetween(const Ledger::Pile& series)
-    {
-        std::optional<std::pair<qint64, qint64>> first;
-        std::optional<std::pair<qint64, qint64>> last;
-        for (const Ledger::Shot& s : series.shots) {
-            if (s.datei.isNull() || s.stelle.isNull())
-                return 0; // an earlier version's line: where it stood is not known
-            const std::pair<qint64, qint64> at{s.datei.toInt(), s.stelle.toInt()};
-            if (!first || at < *first)
-                first = at;
-            if (!last || at > *last)
-                last = at;
-        }
-        if (!first || *first == *last)
-            return 0;
-        m_between.bindAll({series.barcode, series.stich, m_number, first->first, first->second, last->first, last->second});
-        const qint64 part = m_between.step() ? m_between.column(0).toInt() : 0;
-        m_between.reset();
-        return part;
     }
 
     // Sets m_handled when the series may be marked as transferred.
@@ -307,15 +298,9 @@ private:
         const db::Value stich = row.code.toLongLong();
         // The series stays untransferred for a later tick; the log says why, once for each reason.
         const auto holdBack = [&](const QString& line) {
-            if (m_wait.execute({m_number, barcode, stich, row.uebungID, line}) > 0)
-                m_log.both(line);
+            if (m_wait.execute({m_number, barcode, stich, row.uebungID, series.key, line}) > 0)
+                tell(line);
         };
-        if (const qint64 part = readBetween(series)) {
-            holdBack(QStringLiteral("%1: des coups du %2 lus pour %3 se trouvent entre ceux de sa série, la série n'est pas"
-                                    " transférée!")
-                         .arg(who(barcode), row.description, partPath(m_online, part)));
-            return;
-        }
         const OnlineShooter* shooter = find(barcode);
         if (!shooter) {
             // Kept for the shooter who may be added later.
@@ -359,8 +344,10 @@ private:
                      .arg(shooter->namen, shooter->vorname, weaponText, row.description));
             return;
         }
-        m_online.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND UebungID = ?"),
-                         {m_number, barcode, stich, row.uebungID});
+        m_online.execute(
+            QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND UebungID = ?"
+                           " AND serie = ?"),
+            {m_number, barcode, stich, row.uebungID, series.key});
         switch (outcome) {
         case SeriesOutcome::RunsOut:
             m_log.both(QStringLiteral("Schütze %1 %2: la série du %3 n'a pas assez de coups!")
@@ -444,12 +431,14 @@ private:
     TickLog& m_log;
     TickHost& m_host;
     TickResult& m_result;
+    const std::map<qint64, std::vector<Ledger::Pile>>& m_whole;
     bool m_fieldShooting;
     std::unordered_map<QString, OnlineShooter> m_shooters;
     bool m_shootersRead = false;
     bool m_handled = false;
     std::set<qint64> m_admitted; // the weapons the exercise in hand admits
     std::set<QString> m_writtenNow; // the start numbers whose series this tick wrote into it
+    std::set<QString> m_told;       // the lines this tick logged of waiting series
     evaluation::AwardWishes m_defaults;
     bool m_defaultsRead = false;
     // The exercise in hand: whether its flag is computed, its figure values, its description.
@@ -457,7 +446,6 @@ private:
     std::map<qint64, db::Value> m_figures;
     QString m_description;
     db::Statement m_hasRows;
-    db::Statement m_between;
     db::Statement m_insert;
     db::Statement m_mark;
     db::Statement m_wait;
@@ -465,10 +453,10 @@ private:
 
 } // namespace
 
-void transferPhase(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
-                   TickResult& result)
+void transferPhase(db::Connection& onlineDb, db::Connection& main, qint64 number, const TickSetup& setup, TickLog& log,
+                   TickHost& host, TickResult& result, const std::map<qint64, std::vector<Ledger::Pile>>& whole)
 {
-    Transfer transfer(onlineDb, main, number, setup, log, host, result);
+    Transfer transfer(onlineDb, main, number, setup, log, host, result, whole);
     transfer.run();
 }
 

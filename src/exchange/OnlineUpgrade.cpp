@@ -37,7 +37,6 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("online"), "datenbank", "INTEGER");
     addColumn(QStringLiteral("ungelesen"), "datenbank", "INTEGER");
     addColumn(QStringLiteral("wartend"), "grund", "TEXT");
-    addColumn(QStringLiteral("wartend"), "stand", "TEXT");
     addColumn(QStringLiteral("datenbanken"), "protokoll", "TEXT");
     addColumn(QStringLiteral("parameter"), "Spalten", "TEXT");
     addColumn(QStringLiteral("stichzuordnung"), "Coupe", "TEXT");
@@ -52,13 +51,17 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("online"), "serie", "INTEGER");
     addColumn(QStringLiteral("ungelesen"), "serie", "INTEGER");
     addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
-    if (!hasColumn(QStringLiteral("wartend"), "datenbank")) {
-        // Its key takes the database: a new table in its place.
-        onlineDb.execute(QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
-                                        " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, grund TEXT, stand TEXT,"
-                                        " PRIMARY KEY (datenbank, barcodeID, stichID, UebungID))"));
+    if (!hasColumn(QStringLiteral("wartend"), "serie")) {
+        // Its key takes the database and the series: a new table in its place. What was named before
+        // names the series of a start number and code as a whole.
+        onlineDb.execute(
+            QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
+                           " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, serie TEXT NOT NULL DEFAULT '',"
+                           " grund TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID, serie))"));
         onlineDb.execute(QStringLiteral("INSERT INTO wartend_neu (datenbank, barcodeID, stichID, UebungID, grund)"
-                                        " SELECT 0, barcodeID, stichID, UebungID, grund FROM wartend"));
+                                        " SELECT %1, barcodeID, stichID, UebungID, grund FROM wartend")
+                             .arg(hasColumn(QStringLiteral("wartend"), "datenbank") ? QStringLiteral("datenbank")
+                                                                                    : QStringLiteral("0")));
         onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
         onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
     }

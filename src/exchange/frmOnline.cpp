@@ -540,13 +540,13 @@ void frmOnline::mnuStart_Click()
         if (a == ui::Answer::Yes) {
             // What waits here that the file read again does not hold would be gone for good: named,
             // and kept unless the person lets it go.
-            online::LetGo keep = online::lettingGo(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
-            if (!keep.empty()
-                && ui::Ui().msgBox(online::letGoQuestion(keep, *gConnection), ui::Icon::Question, ui::Buttons::YesNo,
-                                   ui::Answer::No, ui::kAppTitle)
-                       == ui::Answer::Yes)
-                keep = {};
-            online::startAnew(*gOnlineConnection, *gConnection, logPath(), mDatenbank, keep);
+            const online::LetGo notHeld
+                = online::lettingGo(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
+            const bool keep = !notHeld.empty()
+                              && ui::Ui().msgBox(online::letGoQuestion(notHeld, *gConnection), ui::Icon::Question,
+                                                 ui::Buttons::YesNo, ui::Answer::No, ui::kAppTitle)
+                                     != ui::Answer::Yes;
+            online::startAnew(*gOnlineConnection, *gConnection, logPath(), mDatenbank, notHeld, keep);
             mAnzahl = 1;
         } else {
             mAnzahl = online::resumeLine(*gOnlineConnection, mDatenbank);

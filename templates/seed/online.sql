@@ -5,12 +5,12 @@
 -- of every line of that file up to and with it. A line kept with its place is that
 -- very line while the file holds it there with everything before it unchanged; one without (or from
 -- a file since replaced) is known by its content. So a file read again from its first line does not
--- bring a shot a second time, a line kept for one database is not read for another, and a series
--- split between two databases is joined only where its shots are lines of the file being read that
--- follow each other.
+-- bring a shot a second time, and a line kept for one database is not read for another. A start
+-- number's shots of a passage code in one file and the files that replaced it under its path (pfad),
+-- whichever database read them, are cut into series in the order of their files and places.
 
--- The shot-data files read: a file is the one read before while its first laenge bytes still chain
--- to kette (it only grew); otherwise it is another.
+-- The shot-data files read, in the order they were first read: a file is the one read before under its
+-- path while its first laenge bytes still chain to kette (it only grew); otherwise it is another.
 CREATE TABLE dateien (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     laenge          INTEGER NOT NULL,
@@ -37,8 +37,11 @@ CREATE TABLE online (
     serie           INTEGER
 );
 -- transferiert: 0 waiting, -1 taken, 2 taken before the database last started anew (its line stays
--- that database's). serie: NULL for the running series of a start number and code; a series taken
--- over at Start (and each series once taken) is numbered, so that it stays a series of its own.
+-- that database's), 3 let go at a start anew (no shot, and no database keeps its line; it keeps its
+-- place, so that the series it was in lacks it). serie: of a series taken, the id of its first shot.
+-- Which shots form a series is cut from the lines of the shot-data file; shots without a place (an
+-- earlier version's) are gathered by serie: NULL for the running series of a start number and code,
+-- numbered for one taken over at Start.
 CREATE INDEX online_teil ON online (datenbank, transferiert, UebungID, stichID, barcodeID);
 -- The lines of each file by their place (a tick's new lines are its last), with their content.
 CREATE INDEX online_datei ON online (datei, stelle, zeile);
@@ -99,19 +102,19 @@ CREATE TABLE geschrieben (
 );
 CREATE INDEX geschrieben_zeile ON geschrieben (zeile);
 
--- Complete series that wait untransferred (a start number that matched no shooter yet, a shooter
--- with results in the exercise, a weapon not admitted), and series in progress that another database
--- holds shots of: grund is the log line that named the series, so that the log names it once for
--- each reason; stand, for a series in progress, what its shots and those of the series beside it
--- were when it was named, so that it is looked at again only when they change.
+-- Series that wait untransferred, named once for each reason: complete ones (a start number that
+-- matched no shooter yet, a shooter with results in the exercise, a weapon not admitted), and those
+-- split between databases, lacking a shot or beside shots that are no part of them. serie: the series'
+-- first line ("file:place" of the shot-data file), the same in every database; '' (or "serie:N") for
+-- shots gathered without a place. grund: the log line that named it.
 CREATE TABLE wartend (
     datenbank       INTEGER NOT NULL,
     barcodeID       NUMERIC NOT NULL,
     stichID         INTEGER NOT NULL,
     UebungID        INTEGER NOT NULL,
+    serie           TEXT NOT NULL DEFAULT '',
     grund           TEXT,
-    stand           TEXT,
-    PRIMARY KEY (datenbank, barcodeID, stichID, UebungID)
+    PRIMARY KEY (datenbank, barcodeID, stichID, UebungID, serie)
 );
 
 -- Shot-data lines of a passage code that the passage map did not hold when they were read, and lines

@@ -79,6 +79,15 @@ inline QStringList series(int barcode, int code, const std::vector<int>& values,
     return lines;
 }
 
+// The points of a shooter's rows, by pos (rows as OnlineTest::results gives them).
+inline QStringList pointsOf(const QStringList& rows)
+{
+    QStringList points;
+    for (const QString& r : rows)
+        points << r.section(QLatin1Char('|'), 2, 2);
+    return points;
+}
+
 // An earlier version's upgrade could not tell for which festival its shots were read: it
 // put them under a festival of its own that no file is.
 inline constexpr const char* kUnknownFestivalLayout = R"sql(
@@ -324,6 +333,16 @@ protected:
     static int rowsIn(db::Connection& festival, int user)
     {
         return int(festival.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE userID = ?"), {user}).toInt());
+    }
+    // A shooter's points in an exercise of a festival, by pos.
+    static QStringList pointsIn(db::Connection& festival, int user, int exercise)
+    {
+        QStringList points;
+        for (const db::Row& r :
+             festival.query(QStringLiteral("SELECT punkte FROM punkte WHERE userID = ? AND uebungID = ? ORDER BY pos"),
+                            {user, exercise}))
+            points << r.at(0).toString();
+        return points;
     }
     // A festival's file as the window names it.
     static QString shown(const db::Connection& festival)

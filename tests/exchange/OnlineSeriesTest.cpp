@@ -21,24 +21,18 @@ namespace {
 using onlinetest::kUnknownFestivalLayout;
 using onlinetest::OnlineTest;
 using onlinetest::OnlineWindowTest;
+using onlinetest::pointsOf;
 using onlinetest::series;
 using onlinetest::shotLine;
-
-// The points of a shooter's rows in the open festival, by pos.
-QStringList pointsOf(const QStringList& rows)
-{
-    QStringList points;
-    for (const QString& r : rows)
-        points << r.section(QLatin1Char('|'), 2, 2);
-    return points;
-}
 
 // Last year's festival read the first two shots of Weber's series of A Feld (9, 9) and was closed
 // before he finished. This year's festival, with the same shooters, is armed: Weber shoots his ten
 // shots (10 each) in a new shot-data file, or the scoring system goes on with last year's series in
-// the same one. Only in the same file, where his shots follow the two with no shot of his between,
-// are they one series; otherwise his series is written as he shot it, and the two stay last year's,
-// named once.
+// the same one. In the same file, where his shots follow the two, they are one series, taken in
+// here. In a new file under the same path they are one series too, as after midnight, but nothing
+// tells that the scoring system went on with it here: it is split, named and asked about at Start,
+// and written nowhere meanwhile. Under another path his series is written as he shot it, and the two
+// stay last year's, named once.
 TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
 {
     const std::shared_ptr<db::Connection> lastYear = gConnection;
@@ -86,25 +80,48 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
                                + lastYearFile + QStringLiteral(" y sont joints.");
         const QString stays = QStringLiteral("Schütze Weber Max: 2 coup(s) de la série du A Feld lus pour ")
                               + lastYearFile + QStringLiteral(" n'en font pas partie et y restent.");
+        const QString split
+            = QStringLiteral("Schütze Weber Max: la série du A Feld est partagée, %1 coup(s) ici et 2 lus pour ")
+              + lastYearFile
+              + QStringLiteral("; elle n'est transférée dans aucune des deux tant que ses coups ne sont pas repris"
+                               " dans l'une à son démarrage!");
         EXPECT_EQ(box.contains(joined), c.file == File::GoesOn) << box.toStdString();
-        EXPECT_EQ(box.contains(stays), c.file != File::GoesOn) << box.toStdString();
+        EXPECT_EQ(box.contains(stays), c.file == File::NewUnderAnotherPath) << box.toStdString();
+        EXPECT_EQ(box.contains(split.arg(7)), c.file == File::NewUnderTheSamePath) << box.toStdString();
         // Lines the join took in are no other festival's.
         EXPECT_FALSE(box.contains(QStringLiteral("autre base"))) << box.toStdString();
         EXPECT_TRUE(results(22, 1).isEmpty());
         appendShots(bytesOf(shot.mid(first)));
         w->Timer1_Timer();
-        EXPECT_EQ(pointsOf(results(22, 1)), c.file == File::GoesOn
-                                                ? (QStringList{"9", "9", "10", "10", "10", "10", "40"})
-                                                : (QStringList{"10", "10", "10", "10", "10", "10", "40"}));
+        EXPECT_EQ(pointsOf(results(22, 1)),
+                  c.file == File::GoesOn                ? (QStringList{"9", "9", "10", "10", "10", "10", "40"})
+                  : c.file == File::NewUnderAnotherPath ? (QStringList{"10", "10", "10", "10", "10", "10", "40"})
+                                                        : QStringList{});
         w->mnuStop_Click();
+        if (c.file == File::NewUnderTheSamePath) {
+            const int before = int(ui.messageTexts().size());
+            startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+            EXPECT_TRUE(
+                ui.messageTexts()
+                    .at(before + 1)
+                    .contains(
+                        QStringLiteral("- Weber Max (code de bar 2002), A Feld: 8 coup(s) ici et 2 coup(s) lus pour ")
+                        + lastYearFile))
+                << ui.messageTexts().at(before + 1).toStdString();
+            EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
+            w->mnuStop_Click();
+        }
         EXPECT_TRUE(w->close());
-        EXPECT_EQ(logText(w->logPath()).count(stays), c.file == File::GoesOn ? 0 : 1)
+        EXPECT_EQ(logText(w->logPath()).count(stays), c.file == File::NewUnderAnotherPath ? 1 : 0)
+            << logText(w->logPath()).toStdString();
+        EXPECT_EQ(logText(w->logPath()).count(split.arg(8)), c.file == File::NewUnderTheSamePath ? 1 : 0)
             << logText(w->logPath()).toStdString();
         EXPECT_EQ(rowsIn(*lastYear, 22), 0);
         // Last year's festival keeps its two shots unless they were joined.
         EXPECT_EQ(testenv::queryRows(
                       onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE barcodeID = 2002 AND UebungID = 1"
-                                                   " AND transferiert = 0")),
+                                                   " AND transferiert = 0 AND datenbank <> %1")
+                                        .arg(w->mDatenbank)),
                   QStringList{c.file == File::GoesOn ? "0" : "2"});
     }
 }
@@ -126,20 +143,23 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
     } cases[] = {{"taken in the copy", ui::Answer::Yes, ui::Answer::None},
                  {"taken in the original", ui::Answer::No, ui::Answer::Yes},
                  {"taken in neither", ui::Answer::No, ui::Answer::No}};
-    const QString whole = QStringLiteral("Schütze Muster Hans: la série du A Feld est partagée, %1 coup(s) ici et %2 lus pour %3,"
-                                         " qui la tient à part; elle n'est transférée dans aucune des deux tant que ses coups"
-                                         " ne sont pas repris dans l'une à son démarrage!");
-    const QString question = QStringLiteral("Des séries sont partagées entre cette base de données et une autre qui se tient à part;"
-                                            " aucune des deux ne les transfère:\r\n"
-                                            "- Muster Hans (code de bar 1001), A Feld: %1 coup(s) ici et %2 coup(s) lus pour %3\r\n"
-                                            "Reprendre ces coups-là dans %4, pour que chaque série y soit entière?\r\n"
-                                            "Non: chaque série reste partagée, et la question revient au prochain démarrage sur ce fichier de"
-                                            " données de tir.");
-    const QString notice = QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
-                                          " dans celle-ci:\r\n%1: 1 série(s) partagée(s) avec celle-ci\r\n"
-                                          "- série partagée: Muster Hans (code de bar 1001), A Feld: %2 coup(s) là-bas et %3 ici\r\n"
-                                          "Une série partagée n'est transférée dans aucune des deux tant que ses coups ne sont pas"
-                                          " repris dans l'une à son démarrage.");
+    const QString whole
+        = QStringLiteral("Schütze Muster Hans: la série du A Feld est partagée, %1 coup(s) ici et %2 lus pour %3;"
+                         " elle n'est transférée dans aucune des deux tant que ses coups ne sont pas repris dans"
+                         " l'une à son démarrage!");
+    const QString question = QStringLiteral(
+        "Des séries sont partagées entre cette base de données et une autre; aucune des deux ne"
+        " les transfère:\r\n"
+        "- Muster Hans (code de bar 1001), A Feld: %1 coup(s) ici et %2 coup(s) lus pour %3\r\n"
+        "Reprendre ces coups-là dans %4, pour que chaque série y soit entière?\r\n"
+        "Non: chaque série reste partagée, et la question revient au prochain démarrage sur ce fichier de"
+        " données de tir.");
+    const QString notice
+        = QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
+                         " dans celle-ci:\r\n%1: 1 série(s) partagée(s) avec celle-ci\r\n"
+                         "- série partagée: Muster Hans (code de bar 1001), A Feld: %2 coup(s) là-bas et %3 ici\r\n"
+                         "Une série partagée n'est transférée dans aucune des bases de données qui en ont lu des"
+                         " coups tant que ses coups ne sont pas repris dans l'une d'elles à son démarrage.");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto [original, copy] = copiedAfter(hans.mid(0, 4));
@@ -151,14 +171,17 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
         gConnection = copy;
         auto w = load();
         startWith(*w, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
-        EXPECT_EQ(ui.messageTexts().last(),
-                  QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans"
-                                 " celle-ci:\r\n")
-                      + atOriginal
-                      + QStringLiteral(": 1 série(s)\r\nElles seront transférées quand cette base de données sera ouverte et le"
-                                       " transfert démarré. Une série en cours dans une base de données tenue à part n'est pas"
-                                       " jointe ici: poursuivie ici dans le même fichier de données de tir, elle est partagée,"
-                                       " et le démarrage demande s'il faut la reprendre."));
+        EXPECT_EQ(
+            ui.messageTexts().last(),
+            QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans"
+                           " celle-ci:\r\n")
+                + atOriginal
+                + QStringLiteral(
+                    ": 1 série(s)\r\nElles seront transférées quand cette base de données sera ouverte et le"
+                    " transfert démarré. Une série en cours dans une base de données tenue à part n'est pas"
+                    " jointe ici: poursuivie ici, dans le même fichier de données de tir ou dans un fichier qui"
+                    " le remplace sous son chemin, elle est partagée, et le démarrage demande s'il faut la"
+                    " reprendre."));
         appendShots(bytesOf(hans.mid(4)));
         w->Timer1_Timer();
         EXPECT_TRUE(w->txtLog->toPlainText().contains(whole.arg(6).arg(4).arg(atOriginal))) << w->txtLog->toPlainText().toStdString();
@@ -269,7 +292,7 @@ TEST_F(OnlineWindowTest, ASeriesSplitBackAndForthIsOneSeriesTakenWholeOnYes)
         o->Timer1_Timer();
         EXPECT_TRUE(o->txtLog->toPlainText().contains(
             QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 4 coup(s) ici et 2 lus pour ") + atCopy
-            + QStringLiteral(", qui la tient à part;")))
+            + QStringLiteral("; elle n'est transférée dans aucune des deux")))
             << o->txtLog->toPlainText().toStdString();
         EXPECT_FALSE(o->txtLog->toPlainText().contains(QStringLiteral("n'en font pas partie"))) << o->txtLog->toPlainText().toStdString();
         o->mnuStop_Click();
@@ -316,8 +339,8 @@ TEST_F(OnlineWindowTest, ASeriesSplitBackAndForthIsOneSeriesTakenWholeOnYes)
 // Anna's series of B Kurz is split: 4 shots in the original, her last 2 while its copy (kept apart)
 // is open; the original, opened again, says "Non" to taking them. Her next series then begins there,
 // in the same shot-data file or in a new one: its first shots are no part of the 4, which with them
-// make a full series only in number. Nothing is written; the series is named with where the shots
-// between stand.
+// make a full series only in number. Nothing is written until her next series is whole; then it is
+// written as itself, and the split series stays named as such, once.
 TEST_F(OnlineWindowTest, ASplitSeriesIsNeverCompletedByTheShotsThatFollowItsOtherHalf)
 {
     const QStringList anna = series(1002, 2, std::vector<int>(6, 8));
@@ -330,23 +353,26 @@ TEST_F(OnlineWindowTest, ASplitSeriesIsNeverCompletedByTheShotsThatFollowItsOthe
         oneTick({ui::Answer::No, ui::Answer::No, ui::Answer::OK}, [&](frmOnline&) {});
         gConnection = original;
         auto o = load();
-        if (newFile) {
+        if (newFile)
             writeShots(next.mid(0, 2));
-            startWith(*o, {ui::Answer::No, ui::Answer::OK});
-        } else {
-            startWith(*o, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+        startWith(*o, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+        if (!newFile)
             appendShots(bytesOf(next.mid(0, 2)));
-        }
         o->Timer1_Timer();
         o->Timer1_Timer();
+        EXPECT_EQ(rowsIn(*original, 2), 0);
+        appendShots(bytesOf(next.mid(2)));
+        o->Timer1_Timer();
+        EXPECT_EQ(pointsIn(*original, 2, 2), QStringList(6, QStringLiteral("10")));
         o->mnuStop_Click();
         EXPECT_TRUE(o->close());
-        EXPECT_EQ(rowsIn(*original, 2), 0);
         EXPECT_EQ(rowsIn(*copy, 2), 0);
-        EXPECT_EQ(logText(o->logPath()).count(QStringLiteral("Schütze Meier Anna: des coups du B Kurz lus pour ") + shown(*copy)
-                                              + QStringLiteral(" se trouvent entre ceux de sa série, la série n'est pas"
-                                                               " transférée!")),
-                  1)
+        EXPECT_EQ(
+            logText(o->logPath())
+                .count(QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 4 coup(s) ici et 2 lus"
+                                      " pour ")
+                       + shown(*copy)),
+            1)
             << logText(o->logPath()).toStdString();
     }
 }

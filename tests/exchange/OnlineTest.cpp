@@ -43,6 +43,7 @@ using onlinetest::kOnlineRows;
 using onlinetest::kUnknownFestivalLayout;
 using onlinetest::OnlineTest;
 using onlinetest::OnlineWindowTest;
+using onlinetest::pointsOf;
 using onlinetest::series;
 using onlinetest::seriesOf;
 using onlinetest::shotLine;
@@ -144,18 +145,18 @@ TEST_F(OnlineTest, LinesAreFilteredCountedAndStoredOncePerExerciseOfTheirCode)
     EXPECT_EQ(onlineCount(), 4);
 }
 
+// With a series length of 10: 9 shots wait, 10 are taken. Of 11, the first 10 are a series and the
+// 11th begins the next.
 TEST_F(OnlineTest, OnlyACompleteSeriesIsTaken)
 {
-    // With a series length of 10: 9 shots wait, 10 are taken, 11 are never taken.
-    writeShots(series(1001, 1, std::vector<int>(9, 9)) + series(1002, 1, std::vector<int>(11, 9)));
+    writeShots(series(1001, 1, std::vector<int>(9, 9)) + series(1002, 1, {9, 9, 9, 9, 9, 9, 8, 8, 8, 8, 7}));
     tick();
     EXPECT_TRUE(results(1, 1).isEmpty());
-    EXPECT_TRUE(results(2, 1).isEmpty());
+    EXPECT_EQ(pointsOf(results(2, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "32"}));
     appendShots(bytesOf(series(1001, 1, {9})));
     tick();
     EXPECT_EQ(results(1, 1).size(), 7);
-    EXPECT_TRUE(results(2, 1).isEmpty());
-    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 11);
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 1);
 }
 
 TEST_F(OnlineTest, ExercisesSharingACodeCutTheirShotsFromOneSeries)
@@ -753,14 +754,17 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
                          "Les transférer dans ")
         + QDir::toNativeSeparators(QFileInfo(festivalB->path()).canonicalFilePath())
         + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
-    const QString waitsForA =
-        QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans celle-ci:\r\n")
-        + pathA
-        + QStringLiteral(": 2 série(s), 1 ligne(s) d'un indice de passage inconnu\r\n"
-                         "- Tireur avec un code de bar 7777 non trouvé!\r\n"
-                         "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré, celles en"
-                         " attente une fois leur cause levée. Une série en cours là-bas que le système de tir poursuit dans le"
-                         " même fichier de données de tir y est jointe; les autres y restent.");
+    const QString waitsForA
+        = QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées dans "
+                         "celle-ci:\r\n")
+          + pathA
+          + QStringLiteral(
+              ": 2 série(s), 1 ligne(s) d'un indice de passage inconnu\r\n"
+              "- Tireur avec un code de bar 7777 non trouvé!\r\n"
+              "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré, celles en"
+              " attente une fois leur cause levée. Une série en cours là-bas que le système de tir poursuit ici dans"
+              " le même fichier de données de tir y est jointe; poursuivie dans un fichier qui le remplace sous son"
+              " chemin, elle est partagée, et le démarrage demande s'il faut la reprendre. Les autres y restent.");
     {
         auto w = load();
         startIn(*w, ui::Answer::No, true);
@@ -818,7 +822,8 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
 // (no shooter of A), the first 4 of Weber's 10 shots of A Feld and 6 of Viel's; B, which knows all
 // three, then reads Weber's other 6 and 6 more of Viel's. B's Start names 2001 by shooter and asks
 // (the default No leaves it and asks again; Yes takes it); B's tick joins Weber's 4 shots with its 6
-// and writes his series, naming him in the box and the log; Viel's 12 shots for 10 are named and wait.
+// and writes his series, naming him in the box and the log; Viel's first 10 shots are his series,
+// joined and written alike, and his last 2 begin his next.
 TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsNamed)
 {
     const std::shared_ptr<db::Connection> festivalA = gConnection;
@@ -839,23 +844,27 @@ TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsN
         + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
     const QString joined = QStringLiteral("Schütze Weber Ida: 4 coup(s) de la série du A Feld lus pour ") + pathA
         + QStringLiteral(" y sont joints.");
-    const QString split = QStringLiteral("Schütze Viel Ruth: la série du A Feld est partagée, 6 coup(s) ici et 6 lus pour ") + pathA
-        + QStringLiteral(", pour 10; elle n'est pas transférée!");
+    const QString viel = QStringLiteral("Schütze Viel Ruth: 6 coup(s) de la série du A Feld lus pour ") + pathA
+                         + QStringLiteral(" y sont joints.");
     auto w = load();
     for (ui::Answer take : {ui::Answer::No, ui::Answer::Yes}) {
         const int before = int(ui.messageTexts().size());
-        startWith(*w, {ui::Answer::No, take, ui::Answer::OK});
-        ASSERT_GE(ui.messageTexts().size(), before + 3);
+        // Told what waits in A, until nothing does.
+        if (take == ui::Answer::Yes)
+            startWith(*w, {ui::Answer::No, take});
+        else
+            startWith(*w, {ui::Answer::No, take, ui::Answer::OK});
+        ASSERT_GE(ui.messageTexts().size(), before + 2);
         EXPECT_EQ(ui.messageTexts().at(before + 1), asked);
         EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
         w->Timer1_Timer();
         EXPECT_EQ(results(21, 2).size(), take == ui::Answer::Yes ? 6 : 0);
         EXPECT_EQ(results(22, 1).size(), 7);
-        EXPECT_TRUE(results(23, 1).isEmpty());
+        EXPECT_EQ(pointsOf(results(23, 1)), (QStringList{"8", "8", "8", "8", "8", "8", "28"}));
         w->mnuStop_Click();
     }
     EXPECT_TRUE(w->close());
-    for (const QString& line : {joined, split})
+    for (const QString& line : {joined, viel})
         EXPECT_EQ(logText(w->logPath()).count(line), 1) << logText(w->logPath()).toStdString();
     EXPECT_EQ(rowsIn(*festivalA, 21) + rowsIn(*festivalA, 22) + rowsIn(*festivalA, 23), 0);
 }
@@ -1278,24 +1287,28 @@ TEST_F(OnlineTest, AFigureSeriesIsStoredAndJudgedAsTheSameSeriesTyped)
     }
 }
 
-// A series with more shots than its passage cannot be cut into it: it waits, named once with its
-// shooter and reason. A file read again from its first line brings no shot a second time, so a
-// waiting series is taken once its cause is gone.
+// Two series read in one tick are cut apart: the first is written and the second, which the scoring
+// system sent as the shooter's next, is named as a series of a shooter with results; an unknown start
+// number's two series and a shot of a third are named once. A file read again from its first line
+// brings no shot a second time, so a waiting series is taken once its cause is gone.
 TEST_F(OnlineTest, ASeriesWithTooManyShotsIsNamedAndAFileReadAgainAddsNothing)
 {
-    const QStringList twice = series(1001, 2, std::vector<int>(6, 9)) + series(1001, 2, std::vector<int>(6, 9));
+    const QStringList twice = series(1001, 2, std::vector<int>(6, 9)) + series(1001, 2, std::vector<int>(6, 8));
     writeShots(twice);
     tick();
     tick();
-    EXPECT_TRUE(results(1, 2).isEmpty());
-    EXPECT_EQ(logText().count(QStringLiteral("Schütze Muster Hans: la série du B Kurz a 12 coups pour 6, la série n'est pas"
-                                             " transférée!")),
+    EXPECT_EQ(pointsOf(results(1, 2)), QStringList(6, QStringLiteral("9")));
+    EXPECT_EQ(logText().count(QStringLiteral(
+                  "Schütze Muster Hans: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
               1)
         << logText().toStdString();
     // An unknown start number: 13 shots, named by it.
     appendShots(bytesOf(series(1003, 2, std::vector<int>(13, 8))));
     tick();
-    EXPECT_EQ(logText().count(QStringLiteral("Code de bar 1003: la série du B Kurz a 13 coups pour 6")), 1);
+    tick();
+    EXPECT_EQ(logText().count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1)
+        << logText().toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("coups pour"))) << logText().toStdString();
 
     // A series waiting for its shooter; the file is then rewritten with a sighting shot before it,
     // so it is read again from its first line.

@@ -1,0 +1,286 @@
+#include "OnlineFixture.h"
+#include "app/AppState.h"
+#include "exchange/OnlineImport.h"
+#include "exchange/frmOnline.h"
+#include "platform/db/Connection.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// The one rule of what a series is: a shooter's shots of a passage code in one shot-data file and the
+// files that replace it under its path, in the order the scoring system wrote them, whichever festival
+// at the station read them, are cut into series; a festival writes a series when it holds every shot
+// of it, and one whose shots lie in two festivals is split and never completed with the next.
+
+namespace {
+
+using onlinetest::OnlineWindowTest;
+using onlinetest::pointsOf;
+using onlinetest::series;
+
+// Anna's series of B Kurz (six shots): her first three are read in the original, the other three in its
+// copy (kept apart, "Non" to its first question), in the same shot-data file or in one that replaced it.
+// Her next series then comes in the copy or in the original. The split series is named as split, never
+// completed with the next one, which is written where it was read; each Start asks about the split
+// series, and "Oui" makes it whole where it is said. Without a copy, the original writes her first
+// series and names the next as one of a shooter with results.
+TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
+{
+    const QStringList anna = series(1002, 2, {9, 9, 9, 10, 10, 10});
+    const QStringList next = series(1002, 2, std::vector<int>(6, 8), {70, 71, 72, 73, 74, 75});
+    const QStringList first{"9", "9", "9", "10", "10", "10"};
+    const QStringList second(6, QStringLiteral("8"));
+    enum class Next { InCopy, InOriginal };
+    const struct {
+        const char* name;
+        Next next;
+        bool replaced; // the scoring system starts a new file under the same path after her first three shots
+    } cases[] = {{"the next series in the copy", Next::InCopy, false},
+                 {"the next series in the original", Next::InOriginal, false},
+                 {"a new file after her first three shots, the next series in the copy", Next::InCopy, true}};
+    const QString split
+        = QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 3 coup(s) ici et 3 lus pour %1; elle"
+                         " n'est transférée dans aucune des deux tant que ses coups ne sont pas repris dans l'une à"
+                         " son démarrage!");
+    const QString asked
+        = QStringLiteral("- Meier Anna (code de bar 1002), B Kurz: 3 coup(s) ici et 3 coup(s) lus pour %1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [original, copy] = copiedAfter(anna.mid(0, 3));
+        const QString atOriginal = shown(*original);
+        const QString atCopy = shown(*copy);
+        // The copy keeps apart, starts anew and reads her last three shots: the series is split.
+        gConnection = copy;
+        auto w = load();
+        startWith(*w, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
+        if (c.replaced)
+            writeShots(anna.mid(3));
+        else
+            appendShots(bytesOf(anna.mid(3)));
+        w->Timer1_Timer();
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(split.arg(atOriginal))) << w->txtLog->toPlainText().toStdString();
+        // Her next series, half of it before a tick and half before the next.
+        db::Connection& nextIn = c.next == Next::InCopy ? *copy : *original;
+        if (c.next == Next::InOriginal) {
+            w->mnuStop_Click();
+            EXPECT_TRUE(w->close());
+            w.reset();
+            gConnection = original;
+            w = load();
+            const int before = int(ui.messageTexts().size());
+            startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+            EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(asked.arg(atCopy)))
+                << ui.messageTexts().at(before + 1).toStdString();
+            // The notice names the copy's half as split and promises no transfer of it.
+            EXPECT_EQ(
+                ui.messageTexts().at(before + 2),
+                QStringLiteral(
+                    "Des données de tir attendent pour une autre base de données et ne sont pas transférées dans"
+                    " celle-ci:\r\n")
+                    + atCopy
+                    + QStringLiteral(
+                        ": 1 série(s) partagée(s) avec celle-ci\r\n- série partagée: Meier Anna (code de bar 1002),"
+                        " B Kurz: 3 coup(s) là-bas et 3 ici\r\nUne série partagée n'est transférée dans aucune"
+                        " des bases de données qui en ont lu des coups tant que ses coups ne sont pas repris"
+                        " dans l'une d'elles à son démarrage."));
+        }
+        appendShots(bytesOf(next.mid(0, 3)));
+        w->Timer1_Timer();
+        EXPECT_TRUE(pointsIn(nextIn, 2, 2).isEmpty());
+        appendShots(bytesOf(next.mid(3)));
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsIn(nextIn, 2, 2), second);
+        EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("n'en font pas partie")))
+            << w->txtLog->toPlainText().toStdString();
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        EXPECT_FALSE(logText(w->logPath()).contains(QStringLiteral("coups pour")))
+            << logText(w->logPath()).toStdString();
+
+        // The other festival, going on: asked about the split series; "Oui" makes it whole there.
+        db::Connection& other = c.next == Next::InCopy ? *original : *copy;
+        gConnection = c.next == Next::InCopy ? original : copy;
+        auto o = load();
+        const int before = int(ui.messageTexts().size());
+        startWith(*o, {ui::Answer::No, ui::Answer::Yes});
+        ASSERT_EQ(ui.messageTexts().size(), before + 2);
+        EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(asked.arg(c.next == Next::InCopy ? atCopy : atOriginal)))
+            << ui.messageTexts().at(before + 1).toStdString();
+        o->Timer1_Timer();
+        EXPECT_EQ(pointsIn(other, 2, 2), first);
+        EXPECT_EQ(pointsIn(nextIn, 2, 2), second);
+        o->mnuStop_Click();
+        EXPECT_TRUE(o->close());
+    }
+
+    // Without a copy: her first series, then the next, named as a second series of hers.
+    freshStation();
+    const auto alone = identifiedFestival();
+    gConnection = alone;
+    writeShots(anna.mid(0, 3));
+    auto w = load();
+    startWith(*w, {ui::Answer::Yes});
+    w->Timer1_Timer();
+    for (const QStringList& shots : {anna.mid(3), next.mid(0, 3), next.mid(3)}) {
+        appendShots(bytesOf(shots));
+        w->Timer1_Timer();
+    }
+    EXPECT_EQ(pointsIn(*alone, 2, 2), first);
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(logText(w->logPath())
+                  .count(QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas"
+                                        " transférée!")),
+              1)
+        << logText(w->logPath()).toStdString();
+}
+
+// Festival X reads Hans's first four shots of A Feld from the scoring system's file; festival Y, at
+// the same station, reads a file of its own under another path, where its start number 1001 shoots a
+// whole series of the same code. At midnight the scoring system starts a new file
+// under the first one's path with Hans's last six shots: they go on with his series in X, whatever the
+// other path holds, as without Y.
+TEST_F(OnlineWindowTest, ASeriesGoesOnInTheFileThatReplacesItsFileWhateverAnotherPathHolds)
+{
+    const std::shared_ptr<db::Connection> festivalX = gConnection;
+    const auto festivalY = otherFestival();
+    const QString day = setup.shotFile;
+    const QStringList hans = series(1001, 1, {9, 9, 9, 9, 10, 10, 10, 10, 10, 10});
+    for (const bool withY : {true, false}) {
+        SCOPED_TRACE(withY ? "Y reads its own file" : "without Y");
+        freshStation();
+        for (db::Connection* f : {festivalX.get(), festivalY.get()})
+            f->execute(QStringLiteral("DELETE FROM punkte"));
+        setup.shotFile = day;
+        writeShots(hans.mid(0, 4));
+        gConnection = festivalX;
+        oneTick({ui::Answer::Yes}, [&](frmOnline&) { EXPECT_TRUE(results(1, 1).isEmpty()); });
+        if (withY) {
+            setup.shotFile = folder + QStringLiteral("/y.csv");
+            writeShots(series(1001, 1, std::vector<int>(10, 8)));
+            gConnection = festivalY;
+            oneTick({ui::Answer::Yes, ui::Answer::OK},
+                    [&](frmOnline&) { EXPECT_EQ(pointsIn(*festivalY, 1, 1).size(), 7); });
+            setup.shotFile = day;
+        }
+        writeShots(hans.mid(4));
+        gConnection = festivalX;
+        oneTick({ui::Answer::No}, [&](frmOnline& w) {
+            EXPECT_EQ(pointsIn(*festivalX, 1, 1), (QStringList{"9", "9", "9", "9", "10", "10", "40"}));
+            EXPECT_TRUE(w.txtLog->toPlainText().contains(QStringLiteral("Nouveau fichier de données de tir")));
+            EXPECT_FALSE(w.txtLog->toPlainText().contains(QStringLiteral("entre")))
+                << w.txtLog->toPlainText().toStdString();
+        });
+    }
+}
+
+// Festival X reads Hans's first four shots of A Feld; the scoring system's next file (under the same
+// path) holds his last six, then his next series. X starts anew: its Start names the four shots, which
+// the file read again does not hold. Kept ("Non"), they are the first shots of the series they begin,
+// as if X had gone on: his series is written whole, and the next is named as a second series of his.
+// Let go ("Oui"), his series lacks them: it is named and written nowhere, and his next series is written
+// as it was shot. Going on without a start anew, the same as kept.
+TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
+{
+    const QStringList hans = series(1001, 1, {9, 9, 9, 9, 10, 10, 10, 10, 10, 10});
+    const QStringList next = series(1001, 1, std::vector<int>(10, 7), {60, 61, 62, 63, 64, 65, 66, 67, 68, 69});
+    const QStringList whole{"9", "9", "9", "9", "10", "10", "40"};
+    enum class Start { Kept, LetGo, GoingOn };
+    const struct {
+        const char* name;
+        Start start;
+    } cases[] = {{"kept", Start::Kept}, {"let go", Start::LetGo}, {"going on", Start::GoingOn}};
+    const QString letGo
+        = QStringLiteral("Schütze Muster Hans: la série du A Feld a perdu 4 coup(s), abandonné(s) au démarrage; elle"
+                         " n'est transférée dans aucune base de données!");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        writeShots(hans.mid(0, 4));
+        oneTick({ui::Answer::Yes}, [&](frmOnline&) { EXPECT_TRUE(results(1, 1).isEmpty()); });
+        writeShots(hans.mid(4));
+        auto w = load();
+        const int before = int(ui.messageTexts().size());
+        if (c.start == Start::GoingOn) {
+            startWith(*w, {ui::Answer::No});
+        } else {
+            startWith(*w, {ui::Answer::Yes, c.start == Start::LetGo ? ui::Answer::Yes : ui::Answer::No});
+            EXPECT_EQ(ui.messageTexts().at(before + 1),
+                      QStringLiteral(
+                          "Commencer à nouveau abandonne ces données de tir en attente, qu'aucune ligne du fichier de"
+                          " données de tir lu à nouveau ne contient:\r\n"
+                          "- Muster Hans (code de bar 1001), A Feld: 4 coup(s)\r\n"
+                          "Les abandonner?\r\nNon: elles restent en attente dans ")
+                          + shown(*gConnection) + QLatin1Char('.'));
+        }
+        w->Timer1_Timer();
+        for (const QStringList& shots : {next.mid(0, 4), next.mid(4)}) {
+            appendShots(bytesOf(shots));
+            w->Timer1_Timer();
+        }
+        EXPECT_EQ(pointsOf(results(1, 1)),
+                  c.start == Start::LetGo ? (QStringList{"7", "7", "7", "7", "7", "7", "28"}) : whole);
+        EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("n'en font pas partie")))
+            << w->txtLog->toPlainText().toStdString();
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        EXPECT_EQ(log.count(letGo), c.start == Start::LetGo ? 1 : 0) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral(
+                      "Schütze Muster Hans: a déjà des résultats dans A Feld, la série n'est pas transférée!")),
+                  c.start == Start::LetGo ? 0 : 1)
+            << log.toStdString();
+    }
+}
+
+// Anna's series of B Kurz lies in three festivals: two shots each in the original and in two copies of
+// it, each kept apart. The last names it as split between the three, and its Start asks about the
+// shots of both others; "Oui" makes it whole there.
+TEST_F(OnlineWindowTest, ASeriesSplitBetweenThreeFestivalsIsNamedAsSuch)
+{
+    const QStringList anna = series(1002, 2, {9, 9, 10, 10, 8, 8});
+    auto [original, copy] = copiedAfter(anna.mid(0, 2));
+    const QString second = testenv::freshDir(QStringLiteral("second")) + QStringLiteral("/Fest.qxm");
+    ASSERT_TRUE(QFile::copy(original->path(), second));
+    const auto copy2 = std::make_shared<db::Connection>(second);
+    gConnection = copy;
+    appendShots(bytesOf(anna.mid(2, 2)));
+    oneTick({ui::Answer::No, ui::Answer::No, ui::Answer::OK}, [&](frmOnline&) {});
+
+    gConnection = copy2;
+    auto w = load();
+    startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+    appendShots(bytesOf(anna.mid(4)));
+    w->Timer1_Timer();
+    const QString where = QStringLiteral("2 lus pour %1 et 2 lus pour %2").arg(shown(*original), shown(*copy));
+    EXPECT_TRUE(w->txtLog->toPlainText().contains(
+        QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 2 coup(s) ici, ") + where
+        + QStringLiteral("; elle n'est transférée dans aucune des trois tant que ses coups"
+                         " ne sont pas repris dans l'une à son démarrage!")))
+        << w->txtLog->toPlainText().toStdString();
+    w->mnuStop_Click();
+    const int before = int(ui.messageTexts().size());
+    startWith(*w, {ui::Answer::No, ui::Answer::Yes});
+    ASSERT_EQ(ui.messageTexts().size(), before + 2);
+    EXPECT_EQ(
+        ui.messageTexts().at(before + 1),
+        QStringLiteral(
+            "Des séries sont partagées entre cette base de données et d'autres; aucune ne les transfère:\r\n"
+            "- Meier Anna (code de bar 1002), B Kurz: 2 coup(s) ici, 2 coup(s) lus pour %1 et 2 coup(s) lus pour %2\r\n"
+            "Reprendre ces coups-là dans %3, pour que chaque série y soit entière?\r\n"
+            "Non: chaque série reste partagée, et la question revient au prochain démarrage sur ce fichier de"
+            " données de tir.")
+            .arg(shown(*original), shown(*copy), shown(*copy2)));
+    w->Timer1_Timer();
+    EXPECT_EQ(pointsIn(*copy2, 2, 2), (QStringList{"9", "9", "10", "10", "8", "8"}));
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(rowsIn(*original, 2) + rowsIn(*copy, 2), 0);
+}
+
+} // namespace
