@@ -73,10 +73,10 @@ QString typedDistanceNote(db::Connection& conn)
         if (!fieldshooting::distanceOf(NullToText(e[0])))
             unnamed << NullToText(e[0]);
     if (unnamed.isEmpty())
-        return QStringLiteral("Chaque programme de tir nomme sa distance: chaque carte porte celle de ses programmes,"
-                              " aucune ne prend celle-ci.");
-    return QStringLiteral("Pour les cartes dont aucun programme de tir ne nomme de distance: ") + unnamed.join(QStringLiteral("; "))
-         + QStringLiteral(". Les autres portent celle de leurs programmes, aucune s'ils en nomment plusieurs.");
+        return QStringLiteral("Distance saisie: aucune carte ne la prend, chaque programme de tir nomme la sienne.");
+    return QStringLiteral("Distance saisie: pour les cartes dont aucun programme de tir ne nomme de distance (")
+         + unnamed.join(QStringLiteral("; "))
+         + QStringLiteral("). Les autres portent celle de leurs programmes, aucune s'ils en nomment plusieurs.");
 }
 
 BatchOutcome runKartenBatch(db::Connection& conn, const BatchChoice& choice, const BatchTexts& texts,

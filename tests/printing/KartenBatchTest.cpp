@@ -468,9 +468,9 @@ TEST_F(KartenBatch, WhatTheDistanceBoxSaysIsWhatTheCardsWhoseExercisesNameNonePr
     result(5, 10, 82, false, true);
     result(5, 50, 84, false, true);
     result(4, 30, 88, false, true);
-    const QString note = QStringLiteral("Pour les cartes dont aucun programme de tir ne nomme de distance: 300 m und 50 m;"
-                                        " Tir historique 2026. Les autres portent celle de leurs programmes, aucune s'ils en"
-                                        " nomment plusieurs.");
+    const QString note = QStringLiteral("Distance saisie: pour les cartes dont aucun programme de tir ne nomme de distance"
+                                        " (300 m und 50 m; Tir historique 2026). Les autres portent celle de leurs programmes,"
+                                        " aucune s'ils en nomment plusieurs.");
     // A card's shooter and the distance it prints.
     auto card = [](const QString& text) {
         QString out;
@@ -526,8 +526,8 @@ TEST_F(KartenBatch, WhatTheDistanceBoxSaysIsWhatTheCardsWhoseExercisesNameNonePr
     TestHost host;
     frmPrintKartenBatch dlg(host);
     EXPECT_EQ(dlg.txtDistanz->text(), QString()) << "not the one stored at the last close";
-    EXPECT_EQ(dlg.lblDistanzKarten->text(), QStringLiteral("Chaque programme de tir nomme sa distance: chaque carte porte"
-                                                           " celle de ses programmes, aucune ne prend celle-ci."));
+    EXPECT_EQ(dlg.lblDistanzKarten->text(),
+              QStringLiteral("Distance saisie: aucune carte ne la prend, chaque programme de tir nomme la sienne."));
 }
 
 // Field shooting: simple standard cards only. Cancel stores the texts too and runs nothing.
