@@ -147,27 +147,30 @@ TEST_F(EingabeB, TheWeaponChosenGoesOnlyIntoTheLinesTyped)
 
 // A sheet from a file whose weapon is gone (no paper can show it): each window shows no weapon and
 // says why, refuses to save until one is chosen, and then puts the whole sheet under it, the line
-// corrected and those left as they were.
+// corrected and those left as they were, those under another weapon too.
 TEST_F(EingabeB, ASheetWhoseWeaponIsGoneGoesUnderTheWeaponChosen)
 {
     const QString kGone = QStringLiteral("L'arme de cette feuille de stand n'existe plus: choisir une arme!");
     const struct {
         const char* window;
         qint64 exercise;
-        const char* stored; // subID and pos of each stored row, each worth 9 points
+        const char* stored; // subID, pos and weapon of each stored row, each worth 9 points
     } cases[] = {
-        {"limited", 10, "11 2, 11 3, 11 4, 11 5, 11 6, 11 7, 12 9"},
-        {"unlimited", 30, "31 2, 31 3, 31 4, 31 5, 31 6"},
+        {"limited", 10, "11 2 99, 11 3 99, 11 4 99, 11 5 99, 11 6 99, 11 7 99, 12 9 99"},
+        {"limited, a passage under Fass 90", 10, "11 2 99, 11 3 99, 11 4 99, 11 5 99, 11 6 99, 11 7 99, 12 9 6"},
+        {"unlimited", 30, "31 2 99, 31 3 99, 31 4 99, 31 5 99, 31 6 99"},
+        {"unlimited, lines under Fass 90", 30, "31 2 99, 31 3 99, 31 4 6, 31 5 99, 31 6 6"},
     };
     const int corrected = 3; // the grid row corrected to 8
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));
         for (const QString& row : QString::fromLatin1(c.stored).split(QStringLiteral(", "))) {
-            const QStringList subPos = row.split(u' ');
+            const QStringList subPosWeapon = row.split(u' ');
             gConnection->execute(QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz,"
-                                                " tiefschuss) VALUES (1, ?, ?, 99, ?, 9, -1, 0)"),
-                                 {c.exercise, subPos[0].toLongLong(), subPos[1].toLongLong()});
+                                                " tiefschuss) VALUES (1, ?, ?, ?, ?, 9, -1, 0)"),
+                                 {c.exercise, subPosWeapon[0].toLongLong(), subPosWeapon[2].toLongLong(),
+                                  subPosWeapon[1].toLongLong()});
         }
         select(1, c.exercise);
         std::unique_ptr<SheetWindow> w;
@@ -182,7 +185,9 @@ TEST_F(EingabeB, ASheetWhoseWeaponIsGoneGoesUnderTheWeaponChosen)
         w->cmdUebernehmen_Click();
         EXPECT_FALSE(w->isClosed());
         EXPECT_EQ(ui.messageTexts(), QStringList{kGone + QStringLiteral("\r\n")});
-        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT gewehrID FROM punkte")), QStringList{"99"}) << "nothing written";
+        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE gewehrID = 99 AND punkte = 9")),
+                  rows(QStringLiteral("SELECT count(*) FROM punkte WHERE gewehrID = 99")))
+            << "nothing written";
 
         w->cboGewehr->setCurrentIndex(w->cboGewehr->findData(1));
         w->cmdUebernehmen_Click();
