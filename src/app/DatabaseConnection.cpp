@@ -202,9 +202,14 @@ void OpenConnection()
             ui::Ui().msgBox(e.message(), ui::Icon::Critical);
             return;
         }
+        // Checked again at the next opening: nothing says yet that it is damaged.
+        if (e.code() == db::kFileNotCheckedYet) {
+            ui::Ui().msgBox(e.message(), ui::Icon::Critical);
+            return;
+        }
         // The copy put in place once more is the remedy: a repair keeps what the file holds of the
         // refused save, so it is only done when the person asks for it.
-        if (e.code() == db::kFileHoldsRefusedSave || e.code() == db::kFileHoldsTraceOfRefusedSave) {
+        if (e.code() == db::kFileHoldsRefusedSave) {
             if (ui::Ui().msgBox(e.message() + QStringLiteral("\r\nRéparer le fichier tel qu'il est? Ce qu'il garde de"
                                                              " l'enregistrement refusé y resterait. (Non: il reste intact,"
                                                              " pour que la copie y soit remise en place.)"),

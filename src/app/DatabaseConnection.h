@@ -11,8 +11,8 @@
 // Opens gConnection on gDBPath and enters this run into the file's station list. When the file cannot
 // be opened the person is told, the file is repaired once and opened once more; a connection that
 // still fails leaves gConnection empty after a clear message. A template is opened read-only and is
-// never repaired; nor is a file that holds a page of a refused save (db::kFileHoldsRefusedSave, or its
-// trace, db::kFileHoldsTraceOfRefusedSave) unless the person, told so, asks for it.
+// never repaired; nor is a file that a refused save left damaged (db::kFileHoldsRefusedSave) unless the
+// person, told so, asks for it, nor one that could not be checked yet (db::kFileNotCheckedYet).
 void OpenConnection();
 // Repairs gDBPath and, when that worked, opens the connection once more (without a further repair).
 void RepairAndReconnect();

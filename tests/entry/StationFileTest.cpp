@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <map>
 
 namespace entry {
@@ -39,19 +40,18 @@ const char16_t* const kHolds = u"Le fichier de la banque de données a été rem
                                u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
                                u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
                                u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
-const char16_t* const kHoldsTrace = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
-                                    u" enregistrement, et une trace de cet enregistrement refusé est arrivée dans le"
-                                    u" fichier mis à sa place: il se lit sans erreur, mais ce n'est plus la copie qui y a"
-                                    u" été mise. Remettez en place, une nouvelle fois, la copie qui y a été mise, puis"
-                                    u" rouvrez la banque de données.";
+const char16_t* const kDuringSave = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                                    u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
+                                    u" fichier mis à sa place, qui se lit sans erreur: rouvrez la banque de données, puis"
+                                    u" refaites cet enregistrement.";
 
-// How the file in place, which holds a page of a refused save, is told: damaged, or holding a trace of
-// the save where SQLite's integrity check finds nothing in it.
-const char16_t* heldSentence()
+// How a copy put in place, which holds a page of a refused save, is told: damaged, or, where SQLite's
+// integrity check finds nothing in it, as what it is (`whole`).
+const char16_t* heldSentence(const char16_t* whole)
 {
     try {
         db::Connection check(gDBPath, db::Connection::Mode::ReadOnly);
-        return db::integrityProblems(check).isEmpty() ? kHoldsTrace : kHolds;
+        return db::integrityProblems(check).isEmpty() ? whole : kHolds;
     } catch (const db::DbError&) {
         return kHolds;
     }
@@ -554,12 +554,13 @@ namespace entry {
 
 // A backup copied over the festival's file while COMMIT writes the sheet (`cp` takes hundreds of
 // milliseconds over a festival's file) may land between the station's look at the file and the page
-// it writes then: that page goes into the copy. Each window (limited, unlimited, multiple entry) tells the save as failed with the path,
-// says that the file in place holds part of the refused sheet (damaged, or a trace of the sheet where
-// SQLite's integrity check finds nothing in the file), and keeps the sheet;
-// the window's next try is refused alike. Opening the file then says so once more and opens nothing
-// (No); once the copy is put in place again, it opens without a word and holds nothing of the sheet.
-// Asked for (Yes), the repair makes it a sound file that opens.
+// it writes then: that page goes into the copy. Each window (limited, unlimited, multiple entry) tells
+// the save as failed with the path, and keeps the sheet; the window's next try is refused alike. Where
+// SQLite's integrity check finds the file in place damaged, the refusal says that it holds part of the
+// refused sheet, and opening the file then says so once more and opens nothing (No); once the copy is
+// put in place again, it opens without a word and holds nothing of the sheet; asked for (Yes), the
+// repair makes it a sound file that opens. Where the file reads whole, the refusal tells the older
+// copy it is, and it opens without a word.
 TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWritesHoldsAPageOfTheSheet)
 {
     const struct {
@@ -582,18 +583,18 @@ TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWr
                 gConnection, [&] { testenv::copyOverPart(backup, gDBPath, 0, c.copied); }, true, c.afterPages,
                 db::PageMoment::AfterLook);
 
-            // Told as the file in place is: damaged, or holding a trace of the sheet only.
+            // Told as the file in place is: damaged, or the older copy it is.
             const char16_t* holds = kHolds;
             if (multiple) {
                 dynamic_cast<frmMStandblatt&>(*w).cmdVorwaerts_Click();
                 ASSERT_TRUE(hook.fired());
-                holds = heldSentence();
+                holds = heldSentence(kOlderCopy);
                 expectRefusal(holds, false);
             } else {
                 ui.answer(ui::Answer::No);
                 w->cmdUebernehmen_Click();
                 ASSERT_TRUE(hook.fired());
-                holds = heldSentence();
+                holds = heldSentence(kOlderCopy);
                 expectRefusal(holds, true);
             }
             if (c.copied >= 0)
@@ -603,13 +604,23 @@ TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWr
             EXPECT_TRUE(shown(*w));
             EXPECT_NE(testenv::fileHash(gDBPath), testenv::fileHash(backup)) << "a page of the sheet in the copy";
 
+            EXPECT_EQ(QFileInfo::exists(gDBPath + QStringLiteral("-refused")), holds == kHolds);
+
             ui.answer(ui::Answer::Yes);
             w->closeBox();
             expectRefusal(holds, true);
             EXPECT_TRUE(w->isClosed());
 
-            // Opened again: told, and not opened.
             CloseConnection();
+            if (holds != kHolds) {
+                OpenConnection();
+                EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+                ASSERT_TRUE(gConnection);
+                EXPECT_TRUE(db::integrityProblems(*gConnection).isEmpty());
+                CloseConnection();
+                continue;
+            }
+            // Opened again: told, and not opened.
             ui.answer(ui::Answer::No);
             OpenConnection();
             ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
@@ -652,8 +663,9 @@ namespace entry {
 // state judged put in place while its COMMIT writes is told as what it is: before the look at a page,
 // the file in place is the copy byte for byte, the save is refused as a replaced file, nothing is
 // noted, and the next Exit saves the sheet into it; between the look and a page, the refusal says
-// that the file holds part of the sheet exactly where it differs from the copy, and the copy put back
-// as told takes the sheet at the next Exit.
+// that the file holds part of the sheet exactly where it differs from the copy: damaged, the copy
+// put back as told takes the sheet at the next Exit; whole, the file opens again without a word and
+// takes the sheet corrected once more.
 TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTheCopy)
 {
     const char16_t* const replaced = u"Le fichier de la banque de données a été remplacé par un autre fichier: la banque"
@@ -694,22 +706,36 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
             }
             const bool held = !testenv::holdsCopyAsItWas(gDBPath, judged);
             ++landed[held];
-            const char16_t* const holds = held ? heldSentence() : replaced;
+            const char16_t* const holds = held ? heldSentence(kDuringSave) : replaced;
             expectRefusal(holds, true);
             EXPECT_FALSE(w.isClosed());
-            EXPECT_EQ(QFileInfo::exists(gDBPath + note), held);
+            EXPECT_EQ(QFileInfo::exists(gDBPath + note), holds == kHolds);
             if (moment == db::PageMoment::BeforeLook) {
                 EXPECT_FALSE(held) << "a page written before the copy landed";
             }
-            if (held) {
+            if (holds == kHolds) {
                 // Refused again until the copy is put back as told.
                 ui.answer(ui::Answer::No);
                 w.cmdUebernehmen_Click();
                 expectRefusal(holds, true);
                 testenv::copyOver(judged, gDBPath);
             }
-            w.cmdUebernehmen_Click();
-            EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+            if (holds == kDuringSave) {
+                // As told: the database opened anew, and the sheet corrected once more.
+                w.cmdVerwerfen_Click();
+                CloseConnection();
+                OpenConnection();
+                EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+                ASSERT_TRUE(gConnection);
+                LockStandblatt();
+                frmEingabe again(*window);
+                type(again, 3, QStringLiteral("8"));
+                again.cmdUebernehmen_Click();
+                EXPECT_TRUE(again.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+            } else {
+                w.cmdUebernehmen_Click();
+                EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+            }
             EXPECT_EQ(rows(line3), QStringList{"8"});
             EXPECT_FALSE(QFileInfo::exists(gDBPath + note));
             CloseConnection();
@@ -763,7 +789,7 @@ TEST_F(StationFile, ASheetSavedWhileARefusedSaveHoldsTheLockIsRefusedAlike)
         ui.answer(ui::Answer::No);
         wa->cmdUebernehmen_Click();
         EXPECT_TRUE(hook.fired());
-        holds = heldSentence();
+        holds = heldSentence(kDuringSave);
         expectRefusal(holds, true);
         station("B", b, 2);
     });
@@ -804,6 +830,104 @@ TEST_F(StationFile, ASheetSavedWhileARefusedSaveHoldsTheLockIsRefusedAlike)
     EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
     db::Connection check(gDBPath, db::Connection::Mode::ReadOnly);
     EXPECT_TRUE(db::integrityProblems(check).isEmpty());
+}
+
+} // namespace entry
+
+namespace entry {
+
+// The single entry window's opening marks the sheet, its save takes the mark out as it was put in:
+// where the sheet was saved once before, the mark lies in the file's pages as it lay there then, and
+// the save writes those pages back as they were. A backup taken before the window opened holds them
+// so. Put in place while the save's COMMIT writes, before the look at a page, the backup is in place
+// byte for byte and reads whole, whether or not it held such a page written before it landed: the
+// window tells the older copy it is, nothing is noted, the file opens again without a word, and the
+// window's next Exit saves the sheet into it.
+TEST_F(StationFile, ABackupTakenBeforeTheWindowOpenedIsToldAsTheOlderCopyItIs)
+{
+    const QString line3 = QStringLiteral("SELECT punkte FROM punkte WHERE userID = 1 AND uebungID = 20 AND pos = 3");
+    int landings = 0;
+    bool fired = true;
+    for (int page = 1; fired; ++page) {
+        SCOPED_TRACE("before the look at the COMMIT's page " + std::to_string(page + 1));
+        ASSERT_LE(page, 40) << "the hook never stops firing";
+        freshDatabase();
+        {
+            const std::unique_ptr<SheetWindow> first = typedSheet(false);
+            first->cmdUebernehmen_Click();
+            ASSERT_TRUE(first->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+        }
+        const QString backup = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Avant.mdb"));
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::copy(gDBPath, backup));
+        LockStandblatt();
+        frmEingabe w(*window);
+        type(w, 3, QStringLiteral("8"));
+        testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOver(backup, gDBPath); }, true, page,
+                                         db::PageMoment::BeforeLook);
+
+        ui.answer(ui::Answer::No);
+        w.cmdUebernehmen_Click();
+        fired = hook.fired();
+        if (!fired) {
+            EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+            ui.clear();
+            continue;
+        }
+        ++landings;
+        expectRefusal(kOlderCopy, true);
+        EXPECT_TRUE(testenv::holdsCopyAsItWas(gDBPath, backup)) << "the backup as it was";
+        EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+        CloseConnection();
+        OpenConnection();
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+        ASSERT_TRUE(gConnection);
+        w.cmdUebernehmen_Click();
+        EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(rows(line3), QStringList{"8"});
+        CloseConnection();
+    }
+    EXPECT_GT(landings, 1);
+}
+
+// SQLite's check of the file in place, which a save refused while a copy landed in its COMMIT runs
+// before it says what that file is, takes its time over a large file: meanwhile a window says that the
+// file is being checked, and the windows are painted again and again as the check reads the file,
+// not once it is done; the refusal comes after it, and the window is gone.
+TEST_F(StationFile, TheCheckAfterARefusedSaveSaysThatTheFileIsBeingChecked)
+{
+    freshDatabase();
+    // Results of another exercise, tens of megabytes of them.
+    gConnection->execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000)"
+        " INSERT INTO punkte (uebungID, userID, subID, punkte, pos, edit)"
+        " SELECT 99, i, i % 7, i % 11, i % 10, '2026-03-14 10:30:00' FROM n"));
+    const std::unique_ptr<SheetWindow> w = typedSheet(false);
+    const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
+    ASSERT_TRUE(QFile::copy(gDBPath, judged));
+    ASSERT_GT(QFileInfo(judged).size(), 10 << 20);
+    testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOver(judged, gDBPath); }, true, 1,
+                                     db::PageMoment::AfterLook);
+    // The events let run while a window says that the file is being checked.
+    int painted = 0;
+    ui.onProcessEvents([&] { painted += ui.openProgressWindows(); });
+    ui.answer(ui::Answer::No);
+    w->cmdUebernehmen_Click();
+    ui.onProcessEvents({});
+    ASSERT_TRUE(hook.fired());
+    const std::vector<ui::UiCall>& calls = ui.calls();
+    const auto checking = std::find_if(calls.begin(), calls.end(), [](const ui::UiCall& c) {
+        return c.kind == QLatin1String("progress")
+               && c.text == testenv::U("Vérification du fichier de la banque de données en cours...");
+    });
+    const auto refused = std::find_if(calls.begin(), calls.end(),
+                                      [](const ui::UiCall& c) { return c.kind == QLatin1String("msgBox"); });
+    ASSERT_NE(checking, calls.end()) << "nothing says that the file is being checked";
+    EXPECT_LT(checking, refused);
+    EXPECT_GT(painted, 10) << "the windows were not painted while the check ran";
+    EXPECT_EQ(ui.openProgressWindows(), 0);
+    expectRefusal(heldSentence(kDuringSave), true);
+    EXPECT_FALSE(w->isClosed());
 }
 
 } // namespace entry

@@ -1591,11 +1591,21 @@ void expectCopyWorkedOnAgain(const QString& path, const QString& judged, const Q
     expectSoundFileInPlace(path);
 }
 
-// How a refusal tells the file in place that holds a page of the refused save: damaged, or holding a
-// trace of it where the integrity check finds nothing.
+// How a refusal tells the copy of the state judged that holds a page of the refused save: damaged, or,
+// where the integrity check finds nothing, a file that reads whole, in which the save is to be made
+// again.
 int heldVerdict(const QString& path)
 {
-    return damagedInPlace(path).isEmpty() ? db::kFileHoldsTraceOfRefusedSave : db::kFileHoldsRefusedSave;
+    return damagedInPlace(path).isEmpty() ? db::kFileReplacedDuringSave : db::kFileHoldsRefusedSave;
+}
+
+// Another station opens the file in place and writes into it, and no note of a refused save stands
+// beside it.
+void expectWorkedOn(const QString& path)
+{
+    writeRow(*Connection::open(path), QStringLiteral("Danach"));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-refused")));
+    expectSoundFileInPlace(path);
 }
 
 } // namespace
@@ -1603,10 +1613,10 @@ int heldVerdict(const QString& path)
 // A copy put over the file in place while a save writes takes its time (`cp` truncates the file and
 // writes it from its first bytes on), and may land between the station's look at the file and the
 // page it then writes. Where it lands once pages of the save went out, the save is refused and the
-// station says whether the file in place holds a page of it: then that file is damaged (or holds a
-// trace of the save, where SQLite's integrity check finds nothing in it), and every station is told
-// so when it reads or writes it, until the copy is put in place once more; where it holds none, the
-// refusal is the one of a replaced file, and nothing is noted.
+// station says whether the file in place holds a page of it: then SQLite's integrity check tells.
+// Damaged, every station is told so when it reads or writes it, until the copy is put in place once
+// more; whole, the refusal says that the save is to be made again, and the file is worked on. Where
+// it holds none, the refusal is the one of a replaced file, and nothing is noted.
 TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThem)
 {
     const struct {
@@ -1650,7 +1660,7 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         testenv::OnFirstPageWritten hook(
             station, [&] { testenv::copyOverPart(judged, path, 0, k.copied); }, k.atCommitOnly, k.afterPages, k.moment);
         // Where the file in place holds a page of the save, the refusal says whether it is damaged
-        // (SQLite's integrity check finds problems in it) or holds a trace of the save only.
+        // (SQLite's integrity check finds problems in it) or reads whole, the save to be made again.
         int code = k.code;
         try {
             db::Transaction t(*station);
@@ -1683,9 +1693,13 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
             continue;
         }
         EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged)) << "a page of the save in the copy";
-        EXPECT_TRUE(QFileInfo::exists(note));
-        // Nobody works on the file: this station's reads and writes, and another station's opening,
-        // are refused with it.
+        EXPECT_EQ(QFileInfo::exists(note), code == db::kFileHoldsRefusedSave);
+        if (code != db::kFileHoldsRefusedSave) {
+            expectWorkedOn(path);
+            continue;
+        }
+        // Nobody works on the damaged file: this station's reads and writes, and another station's
+        // opening, are refused with it.
         const std::function<void()> work[] = {
             [&] { station->scalar(count); },
             [&] { writeRow(*station, QStringLiteral("Danach")); },
@@ -1747,7 +1761,7 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
                 const bool holds = !testenv::holdsCopyAsItWas(path, judged);
                 ++landed[holds];
                 EXPECT_EQ(e.code(), holds ? heldVerdict(path) : db::kFileReplaced) << e.message().toStdString();
-                EXPECT_EQ(QFileInfo::exists(note), holds);
+                EXPECT_EQ(QFileInfo::exists(note), e.code() == db::kFileHoldsRefusedSave);
                 if (moment == db::PageMoment::BeforeLook) {
                     EXPECT_FALSE(holds) << "a page written before the copy landed";
                 }
@@ -1765,9 +1779,10 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
 
 // An older backup put in place while a save writes pages back as the file held them: such a page,
 // landed in the backup, is no page of the backup. Where the file in place no longer holds together,
-// the refusal says that it holds part of the save and notes it, and the backup put back opens; where
-// the file in place is the backup byte for byte, it is an older copy, and nothing is noted.
-TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsATraceOfTheRefusedSave)
+// the refusal says that it holds part of the save and notes it, by the time the save lets go of its
+// lock (a save that waited for it finds the note), and the backup put back opens; where the file in
+// place is the backup byte for byte, it is an older copy, and nothing is noted.
+TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsNotedWhereItLeavesTheBackupDamaged)
 {
     // Landings that left the backup sound, and that left it damaged.
     std::map<bool, int> landed;
@@ -1788,6 +1803,9 @@ TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsATraceOfTheRefusedSave)
         }
         testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(older, path); }, true, page,
                                          db::PageMoment::AfterLook);
+        // Whether the note stands once COMMIT has let go of the lock, before the file is checked.
+        bool notedByTheLock = false;
+        testenv::AfterStatement committed(station, QStringLiteral("COMMIT"), [&] { notedByTheLock = QFileInfo::exists(note); });
         try {
             db::Transaction t(*station);
             station->execute(QStringLiteral("UPDATE schuetzen SET namen = namen, aktiv = aktiv WHERE UserID % 5 = 0"));
@@ -1808,6 +1826,7 @@ TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsATraceOfTheRefusedSave)
                 continue;
             EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
             EXPECT_TRUE(QFileInfo::exists(note));
+            EXPECT_TRUE(notedByTheLock);
             testenv::copyOver(older, path);
             Connection::open(path);
             EXPECT_FALSE(QFileInfo::exists(note));
@@ -1816,12 +1835,85 @@ TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsATraceOfTheRefusedSave)
     EXPECT_GT(landed[true], 0);
 }
 
+// A copy put in place during a save may hold, where the save wrote before the copy landed, the very
+// bytes the save wrote there: a backup taken before the sheet was opened holds the row the save gives
+// back the value it had then, and a laptop's copy that went on from the state judged holds that row
+// as the laptop gave it back too. Landing before the look at a page of the COMMIT, the copy is in place
+// byte for byte, and reads whole: the refusal tells it as what it is (an older copy; this database
+// gone on since), nothing is noted, and the copy opens and takes the next save; as where the copy
+// holds none of the save's bytes (the save gives the row another value).
+TEST(WriteMarks, ACopyThatAlreadyHeldWhatASaveWroteIsToldAsTheCopyItIs)
+{
+    enum class Copy { BackupBeforeTheSheet, LaptopThatWentOn };
+    const struct {
+        const char* what;
+        Copy copy;
+        const char* saved; // what the save gives back to the row the sheet's opening marked
+        int code;
+    } cases[] = {
+        {"a backup taken before the sheet was opened, the row given back its value", Copy::BackupBeforeTheSheet,
+         "Anlass", db::kFileOlderCopy},
+        {"the same backup, the row given another value", Copy::BackupBeforeTheSheet, "Ferien", db::kFileOlderCopy},
+        {"a laptop's copy that went on and gave the row back its value", Copy::LaptopThatWentOn, "Anlass",
+         db::kFileReplaced},
+        {"the same laptop's copy, the row given another value", Copy::LaptopThatWentOn, "Ferien", db::kFileReplaced},
+    };
+    const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
+    for (const auto& k : cases) {
+        int landings = 0;
+        bool fired = true;
+        for (int page = 1; fired; ++page) {
+            SCOPED_TRACE(std::string(k.what) + ", before the look at the COMMIT's page " + std::to_string(page + 1));
+            ASSERT_LE(page, 40) << "the hook never stops firing";
+            const QString path = makeDatabase(300);
+            const QString dir = QFileInfo(path).absolutePath();
+            const QString backup = dir + QStringLiteral("/Sicherung.mdb");
+            ASSERT_TRUE(QFile::copy(path, backup));
+            const std::shared_ptr<Connection> station = Connection::open(path);
+            // The sheet is opened: its row is marked.
+            station->execute(QStringLiteral("UPDATE print SET verein = 'Offen!' WHERE rowid = 1"));
+            QString copy = backup;
+            if (k.copy == Copy::LaptopThatWentOn) {
+                copy = dir + QStringLiteral("/Laptop.mdb");
+                ASSERT_TRUE(QFile::copy(path, copy));
+                Connection laptop(copy);
+                db::Transaction t(laptop);
+                laptop.execute(QStringLiteral("UPDATE print SET verein = 'Anlass' WHERE rowid = 1"));
+                laptop.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Laptop')"));
+                t.commit();
+            }
+            testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(copy, path); }, true, page,
+                                             db::PageMoment::BeforeLook);
+            try {
+                db::Transaction t(*station);
+                station->execute(QStringLiteral("UPDATE print SET verein = ? WHERE rowid = 1"), {QString::fromLatin1(k.saved)});
+                for (int row = 1; row <= 5; ++row)
+                    station->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
+                                     {QStringLiteral("Blatt %1").arg(row)});
+                t.commit();
+                fired = hook.fired();
+                EXPECT_FALSE(fired) << "told saved";
+                continue;
+            } catch (const db::DbError& e) {
+                ASSERT_TRUE(hook.fired()) << e.message().toStdString();
+                ++landings;
+                EXPECT_EQ(e.code(), k.code) << e.message().toStdString();
+            }
+            EXPECT_TRUE(testenv::holdsCopyAsItWas(path, copy)) << "the copy as it was";
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-refused")));
+            expectCopyWorkedOnAgain(path, copy, count);
+        }
+        EXPECT_GT(landings, 1) << k.what;
+    }
+}
+
 // Station B saves while station A holds the write lock for a save of its own, and a copy of the state
-// both saw lands in A's COMMIT, after the look at one of its pages: A is refused, told that the file in
-// place holds part of its save, and notes it before it lets go of the lock. B, which asked for the lock
-// meanwhile, looks for the note once it has the lock and is refused alike, whether its save is a
-// transaction or a statement alone: nothing of B goes into that file, and a third station is refused
-// too. The copy put back as A was told opens, and takes B's save.
+// both saw lands in A's COMMIT, after the look at one of its pages: A is refused, told what the file in
+// place is once SQLite has checked it, and notes the page it holds before it lets go of the lock. B,
+// which asked for the lock meanwhile, looks for the note once it has the lock, whether its save is a
+// transaction or a statement alone. Where the file is damaged, B is refused alike: nothing of B goes
+// into that file, a third station is refused too, and the copy put back as A was told opens and takes
+// B's save. Where it reads whole, B's save goes into it, and the third station opens it.
 TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
 {
     const struct {
@@ -1834,60 +1926,87 @@ TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
     };
     const QString ofB = QStringLiteral("SELECT count(*) FROM schuetzen NOT INDEXED WHERE namen = 'Station B'");
     for (const auto& k : saves) {
-        SCOPED_TRACE(k.what);
-        const QString path = makeDatabase(50);
-        const QString note = path + QStringLiteral("-refused");
-        const std::shared_ptr<Connection> a = Connection::open(path);
-        const std::shared_ptr<Connection> b = Connection::open(path);
-        writeRow(*a, QStringLiteral("Vorher"));
-        EXPECT_EQ(b->scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'Vorher'")).toInt(), 1);
-        const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
-        ASSERT_TRUE(QFile::copy(path, judged));
+        // A's refusals: the file in place damaged, or read whole.
+        std::map<int, int> told;
+        bool fired = true;
+        for (int page = 1; fired; ++page) {
+            SCOPED_TRACE(std::string(k.what) + ", A's COMMIT's page " + std::to_string(page + 1));
+            ASSERT_LE(page, 40) << "the hook never stops firing";
+            const QString path = makeDatabase(50);
+            const QString note = path + QStringLiteral("-refused");
+            const std::shared_ptr<Connection> a = Connection::open(path);
+            const std::shared_ptr<Connection> b = Connection::open(path);
+            writeRow(*a, QStringLiteral("Vorher"));
+            EXPECT_EQ(b->scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'Vorher'")).toInt(), 1);
+            const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+            ASSERT_TRUE(QFile::copy(path, judged));
 
-        int told = 0;
-        testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
-            testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(judged, path); }, true, 1, db::PageMoment::AfterLook);
-            try {
-                writeRow(*a, QStringLiteral("Station A"));
-                ADD_FAILURE() << "A told saved";
-            } catch (const db::DbError& e) {
-                told = e.code();
-                EXPECT_EQ(told, heldVerdict(path)) << e.message().toStdString();
+            int refusal = 0;
+            testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
+                testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(judged, path); }, true, page,
+                                                 db::PageMoment::AfterLook);
+                try {
+                    writeRow(*a, QStringLiteral("Station A"));
+                } catch (const db::DbError& e) {
+                    refusal = e.code();
+                    EXPECT_EQ(refusal, heldVerdict(path)) << e.message().toStdString();
+                }
+                fired = hook.fired();
+            });
+            const auto saveB = [&] {
+                try {
+                    k.save(*b);
+                    return 0;
+                } catch (const db::DbError& e) {
+                    return e.code();
+                }
+            };
+            const int refusedB = saveB();
+            ASSERT_TRUE(waits.fired());
+            if (!fired) {
+                EXPECT_EQ(refusal, 0);
+                EXPECT_EQ(refusedB, 0);
+                continue;
             }
-            EXPECT_TRUE(hook.fired());
-        });
-        try {
-            k.save(*b);
-            ADD_FAILURE() << "B told saved";
-        } catch (const db::DbError& e) {
-            EXPECT_EQ(e.code(), told) << e.message().toStdString();
-        }
-        ASSERT_TRUE(waits.fired());
-        EXPECT_TRUE(QFileInfo::exists(note));
-        EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged));
-        EXPECT_EQ(rowsOf(path, ofB), QStringList{"0"});
-        try {
-            Connection::open(path);
-            ADD_FAILURE() << "a third station opened the file";
-        } catch (const db::DbError& e) {
-            EXPECT_EQ(e.code(), told) << e.message().toStdString();
-        }
+            ++told[refusal];
+            if (refusal != db::kFileHoldsRefusedSave) {
+                EXPECT_EQ(refusedB, 0);
+                EXPECT_EQ(rowsOf(path, ofB), QStringList{"1"});
+                expectWorkedOn(path);
+                continue;
+            }
+            EXPECT_EQ(refusedB, refusal);
+            EXPECT_TRUE(QFileInfo::exists(note));
+            EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged));
+            EXPECT_EQ(rowsOf(path, ofB), QStringList{"0"});
+            try {
+                Connection::open(path);
+                ADD_FAILURE() << "a third station opened the file";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), refusal) << e.message().toStdString();
+            }
 
-        testenv::copyOver(judged, path);
-        Connection::open(path);
-        k.save(*b);
-        EXPECT_EQ(rowsOf(path, ofB), QStringList{"1"});
-        EXPECT_FALSE(QFileInfo::exists(note));
-        expectSoundFileInPlace(path);
+            testenv::copyOver(judged, path);
+            Connection::open(path);
+            k.save(*b);
+            EXPECT_EQ(rowsOf(path, ofB), QStringList{"1"});
+            EXPECT_FALSE(QFileInfo::exists(note));
+            expectSoundFileInPlace(path);
+        }
+        EXPECT_GT(told[db::kFileHoldsRefusedSave], 0) << k.what;
+        EXPECT_GT(told[db::kFileReplacedDuringSave], 0) << k.what;
     }
 }
 
 // A station killed in the middle of a refused save has noted the pages of it that the copy in place
-// holds, from the look that found the copy on: right after the refused save let go of its journal
-// (COMMIT has run through, or the save refused before its COMMIT was rolled back), or, for a copy of
-// another state than the one judged (a laptop's, whose journal the next station drops as another
-// file's), while its COMMIT still writes. The next station to open the file is refused, though the
-// quick check of an opening would not find its damage, and the copy put back opens.
+// holds, from the look that found the copy on, without a verdict: right after the refused save let go
+// of its journal (COMMIT has run through, or the save refused before its COMMIT was rolled back), or
+// while its COMMIT still writes, its journal beside the file. The next station to open the file checks
+// it, as every station after it does: a journal of the state the killed station judged (the copy of
+// that state put in place) is played back first, which makes the file that copy again; a journal
+// written for another file (a laptop's copy put in place) is dropped. Where SQLite's check then finds
+// the file damaged, the station is refused, though the quick check of an opening would not find the
+// damage, and the copy put back opens; where it reads whole, it opens, and the note goes.
 TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
 {
     enum class Copy { Judged, Laptop };
@@ -1902,6 +2021,8 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
         {"the state judged landed in COMMIT, killed once COMMIT has run through", Copy::Judged, 5, true, 1, "COMMIT"},
         {"the state judged landed before COMMIT, killed once the save is rolled back", Copy::Judged, 2000, false, 8,
          "ROLLBACK"},
+        {"the state judged landed in COMMIT, killed at the page after the one whose look found it", Copy::Judged, 5,
+         true, 1, nullptr},
         {"a laptop's copy landed in COMMIT, killed at the page after the one whose look found it", Copy::Laptop, 5, true,
          1, nullptr},
     };
@@ -1909,6 +2030,7 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
         SCOPED_TRACE(d.what);
         const QString path = makeDatabase(50);
         const QString note = path + QStringLiteral("-refused");
+        const QString journal = path + QStringLiteral("-journal");
         const QString split = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
         ASSERT_TRUE(QFile::copy(path, split));
         // The file put in place, made just before the save.
@@ -1941,16 +2063,28 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
         ASSERT_EQ(exitOfKilledStation(station), 0);
         EXPECT_FALSE(testenv::holdsCopyAsItWas(path, copy)) << "a page of the save in the copy";
         EXPECT_TRUE(QFileInfo::exists(note));
-        try {
-            Connection::open(path);
-            ADD_FAILURE() << "opened";
-        } catch (const db::DbError& e) {
-            EXPECT_EQ(e.code(), heldVerdict(path)) << e.message().toStdString();
+        // A journal of the state judged, which puts the copy back as it was.
+        const bool playedBack = d.copy == Copy::Judged && QFileInfo::exists(journal);
+        EXPECT_EQ(playedBack, d.copy == Copy::Judged && !d.last);
+        const bool damaged = !playedBack && !damagedInPlace(path).isEmpty();
+        // Two stations, one after the other, tell the file alike.
+        for (int opening = 0; opening < 2; ++opening) {
+            try {
+                Connection::open(path);
+                EXPECT_FALSE(damaged) << "opened";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(damaged) << e.message().toStdString();
+                EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+            }
         }
-        testenv::copyOver(copy, path);
-        writeRow(*Connection::open(path), QStringLiteral("Danach"));
-        EXPECT_FALSE(QFileInfo::exists(note));
-        expectSoundFileInPlace(path);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(QFileInfo::exists(note), damaged);
+        if (playedBack) {
+            EXPECT_TRUE(testenv::holdsCopyAsItWas(path, copy)) << "the copy as it was";
+        }
+        if (damaged)
+            testenv::copyOver(copy, path);
+        expectWorkedOn(path);
     }
 }
 
@@ -1959,17 +2093,24 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
 // not written yet. It is told as a file replaced while it ran, as the look before a write tells such
 // a copy, not as a damaged database that is to be repaired: the file in place is the copy, whole
 // once written, and the station reads and writes it then. A read outside a transaction, a statement
-// alone that deletes rows, a delete in a transaction, and the look of a write under its lock alike.
+// alone that deletes rows, a delete in a transaction, and the look of a write under its lock alike; a
+// copy that sets the file's size first (as some copy tools do), and the first read of a station
+// after another station compacted the file, which the station follows for that read, alike.
 TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
 {
     enum class Hook { Step, Row, Lock };
+    const auto read = [](Connection& c) { c.scalar(QStringLiteral("SELECT sum(length(namen)) FROM schuetzen")); };
     const struct {
         const char* what;
         Hook hook;
         std::function<void(Connection&)> run;
+        bool sized = false;     // the copy sets the file's size first
+        bool compacted = false; // another station compacted the file after this one wrote into it
     } statements[] = {
-        {"a read outside a transaction", Hook::Step,
-         [](Connection& c) { c.scalar(QStringLiteral("SELECT sum(length(namen)) FROM schuetzen")); }},
+        {"a read outside a transaction", Hook::Step, read},
+        {"a read outside a transaction, the copy's size set first", Hook::Step, read, true},
+        {"the first read after another station compacted the file, the copy's size set first", Hook::Step, read, true,
+         true},
         {"a statement alone that deletes rows", Hook::Row,
          [](Connection& c) { c.execute(QStringLiteral("DELETE FROM schuetzen WHERE aktiv = 0")); }},
         {"a delete in a transaction", Hook::Row,
@@ -1980,7 +2121,7 @@ TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
          }},
         // The copy lands while the write waits for its lock, and the look under the lock reads it.
         {"a write that looks at the file under its lock", Hook::Lock,
-         [](Connection& c) { writeRow(c, QStringLiteral("Danach")); }},
+         [](Connection& c) { writeRow(c, QStringLiteral("Danach")); }, true},
     };
     constexpr qint64 kCopied = 16384;
     const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
@@ -1988,12 +2129,17 @@ TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
         SCOPED_TRACE(k.what);
         const QString path = makeDatabase(3000);
         writeRow(*Connection::open(path), QStringLiteral("Vorher"));
+        // A station that has read only what opening it reads (and written a row, before another
+        // station compacted the file).
+        const std::shared_ptr<Connection> station = Connection::open(path);
+        if (k.compacted) {
+            writeRow(*station, QStringLiteral("Station"));
+            db::compactDatabase(path, {compactionTemp(path), {}, {}});
+        }
         const QString backup = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
         ASSERT_TRUE(QFile::copy(path, backup));
-        // A station that has read only what opening it reads.
-        const std::shared_ptr<Connection> station = Connection::open(path);
-        // A copy that sets the file's size first (as some copy tools do) reads as whole by its size.
-        const auto copy = [&, sized = k.hook == Hook::Lock] {
+        // A copy that sets the file's size first reads as whole by its size.
+        const auto copy = [&, sized = k.sized] {
             testenv::copyOverPart(backup, path, 0, kCopied);
             if (sized)
                 QFile::resize(path, QFileInfo(backup).size());
@@ -2036,9 +2182,14 @@ TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
 // A copy of the state judged takes a page of a save written between the look and that page. Where
 // the page holds together with the rest of the file (the save wrote rows longer and back again, so
 // that they lie elsewhere in their page, and the file in place reads as the copy, row for row), the
-// refusal says that the file holds a trace of the save, not that it is damaged, and so does the note
-// for every station that meets it; where it does not (rows added to the table, not to its index),
-// the refusal says the file is damaged. Each verdict is SQLite's integrity check of the file in place.
+// refusal says that the save is to be made again in that file, which reads whole: nothing is noted,
+// and every station works on it. Where it does not (rows added to the table, not to its index), the
+// refusal says that the file is damaged, and every station is refused with it. Each verdict is SQLite's
+// integrity check of the file in place. The note, written before that check, is left without a verdict
+// by a station killed before the check: the next station checks the file itself and tells it alike.
+// While another station locks the file, a station that meets such a note says that it cannot check
+// the file now, never that it is damaged, whether it reads, writes or opens it (once the lock outlasts
+// its wait for it), and checks it at its next step.
 TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
 {
     const struct {
@@ -2050,11 +2201,12 @@ TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
         {"rows written longer and back",
          {QStringLiteral("UPDATE schuetzen SET namen = namen || 'verlängert' WHERE UserID % 7 = 0"),
           QStringLiteral("UPDATE schuetzen SET namen = substr(namen, 1, length(namen) - 10) WHERE UserID % 7 = 0")},
-         true, db::kFileHoldsTraceOfRefusedSave},
+         true, db::kFileReplacedDuringSave},
         {"rows added",
          {QStringLiteral("INSERT INTO schuetzen (namen, aktiv) SELECT namen || ' bis', aktiv FROM schuetzen WHERE UserID % 9 = 0")},
          false, db::kFileHoldsRefusedSave},
     };
+    const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
     for (const auto& k : saves) {
         std::map<int, int> told;
         bool fired = true;
@@ -2062,12 +2214,22 @@ TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
             SCOPED_TRACE(std::string(k.what) + ", between the look and the COMMIT's page " + std::to_string(page + 1));
             ASSERT_LE(page, 60) << "the hook never stops firing";
             const QString path = makeDatabase(300);
+            const QString note = path + QStringLiteral("-refused");
             const std::shared_ptr<Connection> station = Connection::open(path);
             writeRow(*station, QStringLiteral("Vorher"));
+            // Another station, which will lock the file.
+            const std::shared_ptr<Connection> locker = Connection::open(path);
             const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
             ASSERT_TRUE(QFile::copy(path, judged));
             testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(judged, path); }, true, page,
                                              db::PageMoment::AfterLook);
+            // The note as the refused save leaves it before it checks the file.
+            QByteArray unchecked;
+            testenv::AfterStatement committed(station, QStringLiteral("COMMIT"), [&] {
+                QFile written(note);
+                if (written.open(QIODevice::ReadOnly))
+                    unchecked = written.readAll();
+            });
             int code = 0;
             try {
                 db::Transaction t(*station);
@@ -2084,38 +2246,67 @@ TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
             }
             if (testenv::holdsCopyAsItWas(path, judged)) {
                 EXPECT_EQ(code, db::kFileReplaced);
+                EXPECT_FALSE(QFileInfo::exists(note));
                 continue;
             }
             const bool damaged = !damagedInPlace(path).isEmpty();
-            EXPECT_EQ(code, damaged ? db::kFileHoldsRefusedSave : db::kFileHoldsTraceOfRefusedSave);
+            EXPECT_EQ(code, damaged ? db::kFileHoldsRefusedSave : db::kFileReplacedDuringSave);
             ++told[code];
             if (!damaged && k.sameRows) {
                 EXPECT_EQ(rowsOf(path, kAllShooters), rowsOf(judged, kAllShooters));
             }
-            try {
-                Connection::open(path);
-                ADD_FAILURE() << "another station opened the file";
-            } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), code) << e.message().toStdString();
+            EXPECT_EQ(QFileInfo::exists(note), damaged);
+            ASSERT_FALSE(unchecked.isEmpty()) << "noted before the check";
+            EXPECT_FALSE(unchecked.contains("damaged"));
+            // Another station locks the file (its lock taken before the note is met), and the note
+            // stands as a station killed before its check leaves it; a third station has the file
+            // open and meets the note at its next step.
+            QFile::remove(note);
+            const std::shared_ptr<Connection> other = Connection::open(path);
+            other->setBusyTimeout(0);
+            locker->executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+            QFile left(note);
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write(unchecked) == unchecked.size());
+            left.close();
+            const std::function<void()> steps[] = {
+                [&] { other->scalar(count); },
+                [&] { writeRow(*other, QStringLiteral("Danach")); },
+            };
+            for (const auto& step : steps) {
+                try {
+                    step();
+                    ADD_FAILURE() << "worked on a file not checked";
+                } catch (const db::DbError& e) {
+                    EXPECT_EQ(e.code(), db::kFileNotCheckedYet) << e.message().toStdString();
+                    EXPECT_FALSE(e.needsReopen());
+                }
             }
-            // The note as a station killed before it checked the file leaves it, without its verdict:
-            // the next station checks the file itself, tells it alike, and notes the verdict.
-            QFile note(path + QStringLiteral("-refused"));
-            const QByteArray verdict = code == db::kFileHoldsRefusedSave ? "damaged\n" : "sound\n";
-            ASSERT_TRUE(note.open(QIODevice::ReadWrite));
-            QByteArray noted = note.readAll();
-            ASSERT_TRUE(noted.contains(verdict));
-            noted.replace(verdict, QByteArray());
-            ASSERT_TRUE(note.resize(0) && note.seek(0) && note.write(noted) == noted.size());
-            note.close();
-            try {
-                Connection::open(path);
-                ADD_FAILURE() << "another station opened the file";
-            } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), code) << "a note without its verdict: " << e.message().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(note));
+            // A station that opens the file waits for the lock, and checks the file once it is gone.
+            {
+                testenv::BusySleeps sleeps;
+                sleeps.beforeNextSleep([&] { locker->executeScript(QStringLiteral("ROLLBACK")); });
+                try {
+                    Connection::open(path);
+                    EXPECT_FALSE(damaged) << "another station opened the damaged file";
+                } catch (const db::DbError& e) {
+                    EXPECT_EQ(e.code(), damaged ? db::kFileHoldsRefusedSave : 0) << e.message().toStdString();
+                }
+                EXPECT_GT(sleeps.count(), 0) << "the check did not wait for the lock";
             }
-            ASSERT_TRUE(note.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(note.readAll().contains(verdict)) << "the verdict is noted again";
+            // The station that could not check reads the file at its next step as it now is.
+            try {
+                other->scalar(count);
+                EXPECT_FALSE(damaged) << "read the damaged file";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), damaged ? db::kFileHoldsRefusedSave : 0) << e.message().toStdString();
+            }
+            EXPECT_EQ(QFileInfo::exists(note), damaged);
+            if (damaged) {
+                QFile checked(note);
+                ASSERT_TRUE(checked.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(checked.readAll().contains("damaged\n")) << "the verdict is noted again";
+            }
         }
         EXPECT_GT(told[k.expected], 0) << k.what;
     }

@@ -60,16 +60,25 @@ int BeforeStatement::onTrace(unsigned type, void* self, void*, void* text)
 
 MidStatement::MidStatement(const std::shared_ptr<db::Connection>& conn, int steps, std::function<void()> act)
     : m_conn(conn)
-    , m_handle(conn->handle())
     , m_act(std::move(act))
 {
-    sqlite3_progress_handler(conn->handle(), steps, &MidStatement::onProgress, this);
+    const auto bind = [this, steps] {
+        if (const std::shared_ptr<db::Connection> c = m_conn.lock()) {
+            m_handle = c->handle();
+            sqlite3_progress_handler(c->handle(), steps, &MidStatement::onProgress, this);
+        }
+    };
+    bind();
+    conn->afterFollow(bind);
 }
 
 MidStatement::~MidStatement()
 {
-    if (const std::shared_ptr<db::Connection> conn = m_conn.lock(); conn && conn->handle() == m_handle)
-        sqlite3_progress_handler(conn->handle(), 0, nullptr, nullptr);
+    if (const std::shared_ptr<db::Connection> conn = m_conn.lock()) {
+        conn->afterFollow({});
+        if (conn->handle() == m_handle)
+            sqlite3_progress_handler(conn->handle(), 0, nullptr, nullptr);
+    }
 }
 
 int MidStatement::onProgress(void* self)

@@ -60,7 +60,8 @@ private:
 
 // Runs `act` once, in the middle of the connection's next statements: once they have run `steps` steps
 // of SQLite's virtual machine (a statement that reads a table row by row takes a few steps a row), so
-// that whatever `act` does to the file falls while a statement reads it. The hook goes with the object.
+// that whatever `act` does to the file falls while a statement reads it; on the handle of a file the
+// connection follows meanwhile too (this database compacted). The hook goes with the object.
 class MidStatement {
 public:
     MidStatement(const std::shared_ptr<db::Connection>& conn, int steps, std::function<void()> act);

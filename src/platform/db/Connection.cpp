@@ -27,8 +27,7 @@ bool DbError::needsReopen() const
 {
     return m_code == kFileGone || m_code == kFileReplaced || m_code == kFileOtherDatabase || m_code == kFileOlderCopy
            || m_code == kFileNoDatabase || m_code == kFileOtherCopy || m_code == kFileHoldsRefusedSave
-           || m_code == kFileHoldsTraceOfRefusedSave
-           || m_code == SQLITE_READONLY_DBMOVED;
+           || m_code == kFileReplacedDuringSave || m_code == SQLITE_READONLY_DBMOVED;
 }
 
 QString DbError::sentenceFor(int code)
@@ -68,12 +67,15 @@ QString DbError::sentenceFor(int code)
                               " enregistrement, et une partie de cet enregistrement refusé est arrivée dans le fichier mis"
                               " à sa place: ce fichier est endommagé. Remettez en place, une nouvelle fois, la copie qui"
                               " y a été mise, puis rouvrez la banque de données.");
-    case kFileHoldsTraceOfRefusedSave:
+    case kFileReplacedDuringSave:
         return QStringLiteral("Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
-                              " enregistrement, et une trace de cet enregistrement refusé est arrivée dans le fichier mis"
-                              " à sa place: il se lit sans erreur, mais ce n'est plus la copie qui y a été mise."
-                              " Remettez en place, une nouvelle fois, la copie qui y a été mise, puis rouvrez la banque"
-                              " de données.");
+                              " enregistrement, et une partie de cet enregistrement refusé est arrivée dans le fichier mis"
+                              " à sa place, qui se lit sans erreur: rouvrez la banque de données, puis refaites cet"
+                              " enregistrement.");
+    case kFileNotCheckedYet:
+        return QStringLiteral("Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                              " enregistrement refusé, et il ne peut pas être vérifié maintenant: une autre station y"
+                              " accède. Rien n'y est lu ni écrit avant qu'il le soit; réessayez dans un instant.");
     case kWriteHeldBack:
         return QStringLiteral("L'enregistrement a été arrêté avant d'écrire quoi que ce soit dans le fichier: le disque"
                               " et la banque de données sont intacts. Répétez la commande.");
@@ -580,7 +582,7 @@ sqlite3* Connection::openHandle(bool mayCreate, std::optional<FileId>& id)
     }
     // A file that holds a page of a refused save is not opened for work; SQLite has only opened it
     // so far, and may find it damaged at its first read.
-    if (const int held = m_mode != Mode::ReadOnly ? FileWatch::refusedSaveHeldAtOpening(m_path, db) : 0) {
+    if (const int held = m_mode != Mode::ReadOnly ? FileWatch::refusedSaveHeldAtOpening(m_path, db, m_busyTimeout) : 0) {
         sqlite3_close_v2(db);
         m_watch.throwFileProblem(held);
     }

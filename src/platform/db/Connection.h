@@ -44,13 +44,16 @@ inline constexpr int kFileOtherCopy = 0x10009;
 inline constexpr int kOpenedReadOnly = 0x1000A;
 // The codes below keep their lower byte free of SQLite's codes, which callers read there.
 // The file was replaced while a save wrote into it, and the file now in place holds a page of that
-// save (the save is refused, or was told as refused): it is damaged, or not known to be sound. A file that holds a page of such
-// a save (RefusedSave) is refused with it too, for reads and writes, until the copy is put in place
-// again or the file repaired. The detail is the file's path.
+// save (the save is refused) where SQLite's integrity check finds it damaged. A file noted so
+// (RefusedSave) is refused with it too, for reads and writes, until the copy is put in place again or
+// the file repaired. The detail is the file's path.
 inline constexpr int kFileHoldsRefusedSave = 0x10100;
-// The same, where the file in place reads without error all the same (SQLite's integrity check finds
-// nothing): it holds a trace of the refused save, and is no longer the copy put there.
-inline constexpr int kFileHoldsTraceOfRefusedSave = 0x10300;
+// The same, where the file in place reads whole all the same: the save is refused and is to be made
+// again once the database is opened anew; nothing keeps the file from being worked on.
+inline constexpr int kFileReplacedDuringSave = 0x10300;
+// A file that holds pages of a refused save could not be checked yet (another station's lock kept the
+// check out): it is neither read nor written until it is, and the next statement checks it again.
+inline constexpr int kFileNotCheckedYet = 0x10400;
 // A page of a save was held back before the save's mark stood in the file (WriteWatch): the save
 // failed with nothing written, the file and the disk are sound, and the command may be run again.
 inline constexpr int kWriteHeldBack = 0x10200;
@@ -243,6 +246,10 @@ public:
     // ahead of it. An empty act takes the hook away.
     void beforeNextPageWrite(std::function<void()> act, bool atCommitOnly = true, int afterPages = 0,
                              PageMoment moment = PageMoment::BeforeLook);
+    // For the test support: runs `act` each time the connection has taken the handle of another file
+    // in place of its own (this database compacted since), before the statement that looked goes on
+    // on it. An empty act takes the hook away.
+    void afterFollow(std::function<void()> act) { m_watch.afterFollow(std::move(act)); }
 
     [[noreturn]] void throwError(const QString& context, int code) const;
 

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Functions.h"
 #include "platform/db/RefusedSave.h"
+#include "platform/ui/UiServices.h"
 
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,29 +149,71 @@ FileIdentity identityUnderPath(const QString& path, int busyTimeout, std::option
     throw DbError(QStringLiteral("unable to read the database header"), SQLITE_CANTOPEN);
 }
 
-// What SQLite's integrity check (which counts every index's entries against its table) finds the
-// file under a path to be, on a handle of its own that changes nothing in it: run to its end, however
-// long the file takes, as its answer is what every station tells of the file. Not known when the file
-// cannot be read now (another station's lock).
-RefusedSaveVerdict checkFileInPlace(const QString& path)
+// Shows that a file is being checked while SQLite's check reads it, which takes seconds over a large
+// file: a wait cursor and a line that says so (the services' progress shows it once the check takes
+// its time), and the windows painted meanwhile, each time another hundredth of the file is read.
+class CheckShown {
+public:
+    explicit CheckShown(const QString& path)
+    {
+        if (!ui::hasUi())
+            return;
+        m_step = std::max<qint64>(QFileInfo(path).size() / 100, 1);
+        m_next = m_step;
+        const QString text = QStringLiteral("Vérification du fichier de la banque de données en cours...");
+        m_progress = ui::Ui().progress(text, 0, 0);
+        m_progress->setText(text);
+        // The check runs to its end: its verdict is what every station tells of the file.
+        m_progress->endCancel();
+    }
+    CheckShown(const CheckShown&) = delete;
+    CheckShown& operator=(const CheckShown&) = delete;
+
+    // While it stands, the reads of `check`'s file count.
+    class Reads {
+    public:
+        Reads(CheckShown& shown, sqlite3* check)
+            : m_check(check)
+        {
+            if (shown.m_progress)
+                observeReads(check, &CheckShown::read, &shown);
+        }
+        ~Reads() { observeReads(m_check, nullptr, nullptr); }
+        Reads(const Reads&) = delete;
+        Reads& operator=(const Reads&) = delete;
+
+    private:
+        sqlite3* m_check;
+    };
+
+private:
+    static void read(void* self, int amount)
+    {
+        auto& shown = *static_cast<CheckShown*>(self);
+        shown.m_read += amount;
+        if (shown.m_read < shown.m_next)
+            return;
+        shown.m_next = shown.m_read + shown.m_step;
+        ui::Ui().processEvents();
+    }
+
+    std::unique_ptr<ui::Progress> m_progress;
+    qint64 m_step = 1;
+    qint64 m_next = 1;
+    qint64 m_read = 0;
+};
+
+// SQLite's integrity check (which counts every index's entries against its table) on `check`, run to
+// its end, however long the file takes, as its answer is what every station tells of the file; the
+// failure that kept it from an answer in `failure`.
+RefusedSaveVerdict integrityVerdict(sqlite3* check, int& failure)
 {
-    sqlite3* check = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &check, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                   watchedVfsName());
-    struct Close {
-        sqlite3* handle;
-        ~Close() { sqlite3_close_v2(handle); }
-    } close{check};
-    if (rc != SQLITE_OK)
-        return RefusedSaveVerdict::Unknown;
-    sqlite3_extended_result_codes(check, 1);
-    // The indexes are ordered by the program's collations.
-    registerFunctions(check);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(check, "PRAGMA integrity_check(1)", -1, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
+        failure = sqlite3_extended_errcode(check);
         // A file whose schema does not read is damaged; one that is busy is not known.
-        return definiteFailure(sqlite3_extended_errcode(check)) ? RefusedSaveVerdict::Damaged : RefusedSaveVerdict::Unknown;
+        return definiteFailure(failure) ? RefusedSaveVerdict::Damaged : RefusedSaveVerdict::Unknown;
     }
     const int stepped = sqlite3_step(statement);
     RefusedSaveVerdict verdict = RefusedSaveVerdict::Unknown;
@@ -179,33 +223,84 @@ RefusedSaveVerdict checkFileInPlace(const QString& path)
                       : RefusedSaveVerdict::Damaged;
     else if (definiteFailure(stepped))
         verdict = RefusedSaveVerdict::Damaged;
+    failure = stepped;
     sqlite3_finalize(statement);
     return verdict;
 }
 
-// The refusal that tells what a note beside the file says of it; 0 when the file holds no page of a
-// refused save.
-int refusalOfNote(std::optional<RefusedSaveVerdict> held)
+// What SQLite's integrity check finds the file under a path to be, on a handle of its own that
+// changes nothing in it. A station killed in the middle of a write has left its journal beside the
+// file, past which a handle that may not write cannot read: the file is then opened to be written,
+// so that SQLite plays back a journal of the file in place (the state that station judged, put back
+// as it was) or drops one of another file (WriteWatch), as any station that writes the file would,
+// and checked as it is then. Not known when another station's lock keeps the check out beyond
+// `busyTimeout`.
+RefusedSaveVerdict checkFileInPlace(const QString& path, int busyTimeout)
 {
-    if (!held)
+    CheckShown shown(path);
+    for (const int access : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
+        sqlite3* check = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &check, access | SQLITE_OPEN_NOMUTEX,
+                                       watchedVfsName());
+        struct Close {
+            sqlite3* handle;
+            ~Close() { sqlite3_close_v2(handle); }
+        } close{check};
+        if (rc != SQLITE_OK)
+            return RefusedSaveVerdict::Unknown;
+        sqlite3_extended_result_codes(check, 1);
+        sqlite3_busy_timeout(check, busyTimeout);
+        // The indexes are ordered by the program's collations.
+        registerFunctions(check);
+        const CheckShown::Reads reads(shown, check);
+        int failure = 0;
+        const RefusedSaveVerdict verdict = integrityVerdict(check, failure);
+        if (verdict != RefusedSaveVerdict::Unknown || failure != SQLITE_READONLY_ROLLBACK)
+            return verdict;
+    }
+    return RefusedSaveVerdict::Unknown;
+}
+
+// The refusal that tells what SQLite's check found the file in place to be, which holds pages of a
+// refused save (`held`, those its station found; none for a note met): damaged, it is noted so and no
+// station works on it; whole, it keeps no note and nothing is refused (0); not checked, its note waits,
+// without verdict, for the check of the next station that meets it.
+int refusalOfVerdict(const QString& path, sqlite3_file* file, const std::vector<PageWritten>& held,
+                     RefusedSaveVerdict verdict)
+{
+    switch (verdict) {
+    case RefusedSaveVerdict::Damaged:
+        noteRefusedSave(path, file, held, RefusedSaveVerdict::Damaged);
+        return kFileHoldsRefusedSave;
+    case RefusedSaveVerdict::Sound:
+        dropRefusedSaveNote(path);
         return 0;
-    return *held == RefusedSaveVerdict::Sound ? kFileHoldsTraceOfRefusedSave : kFileHoldsRefusedSave;
+    case RefusedSaveVerdict::Unknown:
+        break;
+    }
+    if (!held.empty())
+        noteRefusedSave(path, file, held, RefusedSaveVerdict::Unknown);
+    return kFileNotCheckedYet;
 }
 
 // The refusal of the file under `path` (read through `file`, SQLite's descriptor of it) that the note
-// beside it gives; 0 when it holds no page of a refused save. A note without its verdict (the refused
-// save's station was killed before it checked the file, or the file could not be read then) has the
-// file checked by the station that meets it, and the verdict noted: no station tells the file damaged
+// beside it gives; 0 when it is no file a refused save left damaged. A note without its verdict (its
+// station was killed before it checked the file, or the file could not be checked then) has the file
+// checked by the station that meets it, and the verdict noted: no station tells the file damaged
 // unless SQLite's check finds it so, and every station tells it alike.
-int refusalOfHeldNote(const QString& path, sqlite3_file* file)
+int refusalOfHeldNote(const QString& path, sqlite3_file* file, int busyTimeout)
 {
-    std::optional<RefusedSaveVerdict> held = heldRefusedSave(path, file);
-    if (held == RefusedSaveVerdict::Unknown) {
-        held = checkFileInPlace(path);
-        if (*held != RefusedSaveVerdict::Unknown)
-            noteRefusedSave(path, file, {}, *held);
-    }
-    return refusalOfNote(held);
+    const std::optional<RefusedSaveVerdict> held = heldRefusedSave(path, file);
+    if (!held)
+        return 0;
+    if (*held == RefusedSaveVerdict::Damaged)
+        return kFileHoldsRefusedSave;
+    const RefusedSaveVerdict verdict = checkFileInPlace(path, busyTimeout);
+    // The check may have played a killed station's journal back into the file: a note of what the
+    // file held before goes.
+    if (!heldRefusedSave(path, file))
+        return 0;
+    return refusalOfVerdict(path, file, {}, verdict);
 }
 
 } // namespace
@@ -273,6 +368,8 @@ bool FileWatch::followFile(bool forWrite)
             m_fileId = candidateId;
             m_seen = now;
             m_refusedFile.reset();
+            if (m_afterFollow)
+                m_afterFollow();
             return true;
         }
     } catch (const DbError& e) {
@@ -321,8 +418,10 @@ void FileWatch::lookBeforeRead()
     m_pagesAtStamp = pagesWritten(handle());
     if (stamp->id != *m_fileId) {
         // Another file: followed when it is this database compacted, refused when it is not; a
-        // look without an answer leaves the read on the file the connection has.
-        followFile(false);
+        // look without an answer leaves the read on the file the connection has. A file followed is
+        // stamped as the read finds it, with the pages its new handle has written.
+        if (followFile(false))
+            stampFile();
         return;
     }
     // The whole look costs a few dozen microseconds, too much for every statement of a list. The
@@ -336,7 +435,7 @@ void FileWatch::lookBeforeRead()
         return;
     m_lookedHeader.reset();
     // Before anything is read of it: such a file may read well where its damage is not.
-    if (const int held = refusalOfHeldNote(m_conn.m_path, mainFile()))
+    if (const int held = refusalOfHeldNote(m_conn.m_path, mainFile(), m_conn.m_busyTimeout))
         throwFileProblem(held);
     FileIdentity now;
     try {
@@ -438,30 +537,13 @@ sqlite3_file* FileWatch::mainFile() const
     return file;
 }
 
-std::vector<PageWritten> FileWatch::takePagesChanged()
-{
-    WriteWatch* w = watch();
-    if (!w || !w->armed)
-        return {};
-    std::vector<PageWritten> changed = pagesChanged(*w);
-    w->written.clear();
-    return changed;
-}
-
 void FileWatch::refuseHeldRefusedSave()
 {
-    const int held = refusalOfHeldNote(m_conn.m_path, mainFile());
+    const int held = refusalOfHeldNote(m_conn.m_path, mainFile(), m_conn.m_busyTimeout);
     if (held == 0)
         return;
     m_conn.rollBackQuietly();
     throwFileProblem(held);
-}
-
-int FileWatch::judgeHeldPages(const std::vector<PageWritten>& held)
-{
-    const RefusedSaveVerdict verdict = checkFileInPlace(m_conn.m_path);
-    noteRefusedSave(m_conn.m_path, mainFile(), held, verdict);
-    return refusalOfNote(verdict);
 }
 
 void FileWatch::armWatch()
@@ -557,6 +639,11 @@ void FileWatch::beforeNextPageWrite(std::function<void()> act, bool atCommitOnly
     }
 }
 
+void FileWatch::afterFollow(std::function<void()> act)
+{
+    m_afterFollow = std::move(act);
+}
+
 void FileWatch::holdReadLock()
 {
     if (!m_hold && sqlite3_prepare_v2(handle(), "PRAGMA user_version", -1, &m_hold, nullptr) != SQLITE_OK) {
@@ -608,13 +695,21 @@ void FileWatch::refuseJudgedTransaction()
     // The file is judged as the file a write begins on is, once this transaction's journal is
     // gone: the file now under the path would take the journal for its own and play it back. (In
     // a file the watch found disturbed, the rollback writes nothing either.)
-    const WriteWatch* w = watch();
-    const std::vector<PageWritten> unsure = w && w->armed ? pagesUnsure(*w, mainFile()) : std::vector<PageWritten>();
-    const std::vector<PageWritten> pages = takePagesChanged();
+    const LandedPages landed = pagesLandedInPlace();
     // Noted before the rollback lets go of the lock: a save that waited for it finds the note.
-    noteHeldPages(pages, mainFile());
+    noteHeldPages(landed.pages, mainFile());
     m_conn.rollBackQuietly();
-    refuseFileInPlace(pages, unsure);
+    refuseFileInPlace(landed);
+}
+
+LandedPages FileWatch::pagesLandedInPlace()
+{
+    WriteWatch* w = watch();
+    if (!w || !w->armed)
+        return {};
+    LandedPages landed = pagesLanded(*w, mainFile());
+    w->written.clear();
+    return landed;
 }
 
 bool FileWatch::holdsWhatItWrote(const WriteWatch& w, sqlite3_file* file) const
@@ -663,7 +758,7 @@ void FileWatch::noteRefusal(void* self, WriteWatch& w, sqlite3_file* database)
     const FileWatch& watch = *static_cast<const FileWatch*>(self);
     try {
         if (!watch.holdsWhatItWrote(w, database))
-            watch.noteHeldPages(pagesChanged(w), database);
+            watch.noteHeldPages(pagesLanded(w, database).pages, database);
     } catch (...) {
         // The refusal after COMMIT looks again.
     }
@@ -676,7 +771,7 @@ void FileWatch::confirmCommittedFile()
         return;
     // SQLite keeps its pages while the change counter in the file is the one it wrote: they are not
     // the file's (refuseFileInPlace drops them).
-    refuseFileInPlace(pagesChanged(*w), pagesUnsure(*w, mainFile()));
+    refuseFileInPlace(pagesLandedInPlace());
 }
 
 void FileWatch::beganDeferred()
@@ -709,10 +804,10 @@ void FileWatch::explainFailedRead()
         return;
     }
     if (copyCaughtReading())
-        refuseFileInPlace();
+        refuseFileInPlace({});
 }
 
-void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages, const std::vector<PageWritten>& unsure)
+void FileWatch::refuseFileInPlace(const LandedPages& landed)
 {
     // What the connection's cache holds of the file is not the file's: pages read while a copy wrote
     // it, or written into a file no longer under the path.
@@ -740,16 +835,18 @@ void FileWatch::refuseFileInPlace(const std::vector<PageWritten>& pages, const s
             refusal = refusalForFailure(e.code());
     }
     // Pages of this transaction that went into the file put in place (a copy written over it in
-    // place) make it damaged, whatever else it is; a file renamed into place holds none of them.
+    // place) may have left it damaged, which SQLite's check of it tells; a file renamed into place
+    // holds none of them.
     if (!otherFile) {
-        if (const std::vector<PageWritten> held = noteHeldPages(pages, mainFile()); !held.empty()) {
-            refusal = judgeHeldPages(held);
-        } else if (const std::vector<PageWritten> landed = pagesHeld(mainFile(), unsure);
-                   !landed.empty() && checkFileInPlace(m_conn.m_path) == RefusedSaveVerdict::Damaged) {
-            // A page written back as the state judged held it that landed in a copy of another
-            // state: it is none of the copy's where the copy no longer holds together.
-            noteRefusedSave(m_conn.m_path, mainFile(), landed, RefusedSaveVerdict::Damaged);
-            refusal = kFileHoldsRefusedSave;
+        if (const std::vector<PageWritten> held = pagesHeld(mainFile(), landed.pages); !held.empty()) {
+            const RefusedSaveVerdict verdict = checkFileInPlace(m_conn.m_path, m_conn.m_busyTimeout);
+            if (const int told = refusalOfVerdict(m_conn.m_path, mainFile(), held, verdict))
+                refusal = told;
+            // Whole, the copy of the state judged that holds part of the save is worked on, and the
+            // save made again. A copy of another state may hold such a page as its own already: it
+            // is told as what it is.
+            else if (refusal == kFileReplaced && landed.inJudgedState)
+                refusal = kFileReplacedDuringSave;
         }
     }
     // Reads do not look at a refused file again; a file that is this database is followed later.
@@ -815,12 +912,12 @@ void FileWatch::opened(std::optional<FileId> id)
     }
 }
 
-int FileWatch::refusedSaveHeldAtOpening(const QString& path, sqlite3* handle)
+int FileWatch::refusedSaveHeldAtOpening(const QString& path, sqlite3* handle, int busyTimeout)
 {
     sqlite3_file* opened = nullptr;
     if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) != SQLITE_OK || !opened || !opened->pMethods)
         return 0;
-    return refusalOfHeldNote(path, opened);
+    return refusalOfHeldNote(path, opened, busyTimeout);
 }
 
 void FileWatch::closing() noexcept

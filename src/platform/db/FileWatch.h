@@ -84,18 +84,19 @@ struct FileStamp {
 //   this commit wrote, or it no longer holds a page the transaction wrote before its COMMIT (a copy
 //   landed between the look and the COMMIT's first page), the save is refused with the path as
 //   above;
-// - a refusal once pages of the transaction went out looks whether the file in place (a copy
-//   written over it) holds one of them, as written, where it differs from what the file held there
-//   before the transaction (pagesChanged): a copy that landed between the look at the file and a page
-//   takes that page. Then the refusal says the file is damaged (kFileHoldsRefusedSave), or, where
-//   SQLite's integrity check finds nothing in it, that it holds a trace of the save
-//   (kFileHoldsTraceOfRefusedSave), and a note
-//   beside it names the pages (RefusedSave), written before the refused save lets go of its lock
-//   (before its rollback, or, once COMMIT has run through, before COMMIT lets go of its journal), so
-//   that a station killed in the middle of the refusal leaves it too: every connection refuses to
-//   open, read or write a file that holds one of them, a save that waited for the lock looks for the
-//   note once it holds the lock, and every save again before its COMMIT, until the copy is put in
-//   place once more or the file repaired (never because a later save wrote over a page: none does);
+// - a refusal once pages of the transaction went out looks whether the file in place (a copy written
+//   over it) holds one of them, as written, that may have landed in it (pagesLanded): a copy that
+//   landed between the look at the file and a page takes that page. Such a page is noted beside the
+//   file (RefusedSave) before the refused save lets go of its lock (before its rollback, or, once
+//   COMMIT has run through, before COMMIT lets go of its journal), so that a save that waited for the
+//   lock, and every station after a station killed in the middle of the refusal, finds it. Then
+//   SQLite's integrity check says what the file in place is: damaged, the refusal says so
+//   (kFileHoldsRefusedSave) and the note keeps every connection from opening, reading or writing the
+//   file until the copy is put in place once more or the file repaired (never because a later save
+//   wrote over a page: none does); whole, the note goes, and the refusal says what the file is
+//   (kFileReplacedDuringSave for the copy of the state judged with part of the save in it); not
+//   checked (another station's lock), the note stays without verdict (kFileNotCheckedYet), and the
+//   next station that meets it checks the file;
 // - a read outside a transaction looks the same way, without waiting for a lock, and takes the
 //   newest mark it finds as seen; it looks again once the file's header changed (any write, any
 //   file copied over it), or a second after its last look.
@@ -114,9 +115,10 @@ public:
     // The connection opened its file (none for a database in memory): what the file is at the start;
     // a file that gives no answer now is seen at its first write.
     void opened(std::optional<FileId> id);
-    // Whether a handle just opened on `path` to be written lies on a file that holds a page of a
-    // refused save (such a file is not opened for work): the refusal that tells it, 0 when none.
-    static int refusedSaveHeldAtOpening(const QString& path, sqlite3* handle);
+    // Whether a handle just opened on `path` to be written lies on a file that a refused save left
+    // damaged, or that holds pages of one and could not be checked within `busyTimeout` (such a file
+    // is not opened for work): the refusal that tells it, 0 when none.
+    static int refusedSaveHeldAtOpening(const QString& path, sqlite3* handle, int busyTimeout);
     // The connection closes: nothing may hold its handle.
     void closing() noexcept;
 
@@ -194,8 +196,9 @@ public:
     // The DbError of a file problem: the sentence of the code, and the path.
     [[noreturn]] void throwFileProblem(int code) const;
 
-    // For the test support: see Connection::beforeNextPageWrite.
+    // For the test support: see Connection::beforeNextPageWrite and Connection::afterFollow.
     void beforeNextPageWrite(std::function<void()> act, bool atCommitOnly, int afterPages, PageMoment moment);
+    void afterFollow(std::function<void()> act);
 
 private:
     sqlite3* handle() const;
@@ -230,29 +233,25 @@ private:
     // wrote, and every page it wrote before its COMMIT as written. Read through `file`, SQLite's own
     // descriptor of it.
     bool holdsWhatItWrote(const WriteWatch& w, sqlite3_file* file) const;
-    // Of `pages` (those a refused save changed), those the file under the path holds, noted beside it
-    // (RefusedSave) when there are any; none in a file renamed into place.
+    // Of `pages` (those of a refused save that may have landed in it), those the file under the path
+    // holds, noted beside it (RefusedSave), without verdict, when there are any; none in a file
+    // renamed into place.
     std::vector<PageWritten> noteHeldPages(const std::vector<PageWritten>& pages, sqlite3_file* file) const;
     // The watched transaction found its file disturbed, or its journal is about to go
     // (WriteWatch::noteRefusal): a save that is refused notes the pages the file in place holds of it,
     // as soon as it knows and before it lets go of its lock.
     static void noteRefusal(void* self, WriteWatch& w, sqlite3_file* database);
+    // The pages of the open judged transaction that may have landed in the file in place
+    // (pagesLanded), taken from its watch before its rollback disarms it.
+    LandedPages pagesLandedInPlace();
     // Throws the refusal of the file now under the path, judged as the file a write begins on; when
-    // it is the file the transaction wrote `pages` into (those it changed) and holds one of them, the
-    // refusal says so (and notes them beside it).
-    // Pages `unsure` (pagesUnsure) count where the file in place holds one of them and is found
-    // damaged.
-    [[noreturn]] void refuseFileInPlace(const std::vector<PageWritten>& pages = {},
-                                        const std::vector<PageWritten>& unsure = {});
-    // The pages the open judged transaction has changed (pagesChanged), taken from its watch.
-    std::vector<PageWritten> takePagesChanged();
-    // Throws the refusal when the file the connection has open holds a page of a refused save
-    // (RefusedSave), after rolling back the transaction open.
+    // it is the file the transaction wrote into and holds one of the pages that may have `landed`
+    // there, SQLite's check of it decides (refusalOfVerdict), and the refusal tells it.
+    [[noreturn]] void refuseFileInPlace(const LandedPages& landed);
+    // Throws the refusal when the file the connection has open is one a refused save left damaged, or
+    // holds pages of one and could not be checked (RefusedSave), after rolling back the transaction
+    // open.
     void refuseHeldRefusedSave();
-    // The pages a refused save left in the file in place, `held` and noted beside it: the file is
-    // checked (damaged, or a trace of the save only), the verdict noted too, and the refusal that
-    // tells it returned.
-    int judgeHeldPages(const std::vector<PageWritten>& held);
     // Arms the watch with the header the file has now, for the write transaction just judged, and
     // draws the transaction's mark.
     void armWatch();
@@ -288,6 +287,8 @@ private:
     // not look at it again (a write does).
     std::optional<FileId> m_refusedFile;
     int m_refusedAs = 0;
+    // The test support's hook once another file's handle is taken in place (afterFollow).
+    std::function<void()> m_afterFollow;
     // The test support's hook before a page write (beforeNextPageWrite).
     std::function<void()> m_beforePageWrite;
     bool m_beforePageWriteAtCommitOnly = true;

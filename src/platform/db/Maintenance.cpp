@@ -333,7 +333,7 @@ private:
 
 bool isDamage(const DbError& e)
 {
-    return isDamageCode(e.code()) || e.code() == kFileHoldsRefusedSave || e.code() == kFileHoldsTraceOfRefusedSave;
+    return isDamageCode(e.code()) || e.code() == kFileHoldsRefusedSave;
 }
 
 namespace {
@@ -511,7 +511,7 @@ RepairResult repairDatabase(const QString& path, const RepairOptions& options)
     step(Step::Check);
     Connection source(path, Connection::Mode::ReadOnly);
     result.problems = integrityProblems(source);
-    // A file that holds a page of a refused save and is found sound is taken as it is.
+    // A file noted as holding a page of a refused save and found whole now is taken as it is.
     if (result.problems.isEmpty()) {
         dropRefusedSaveNote(path);
         return result;

@@ -31,9 +31,8 @@ std::int64_t databaseEnd(sqlite3_file* file)
     return stated == 0 ? fileSize : std::min<std::int64_t>(fileSize, stated);
 }
 
-// The words of the verdict in a note.
+// The verdict in a note; a note without it has not been checked yet.
 const QByteArray kVerdictDamaged = QByteArrayLiteral("damaged");
-const QByteArray kVerdictSound = QByteArrayLiteral("sound");
 
 struct RefusedNote {
     std::vector<PageWritten> pages;
@@ -48,8 +47,8 @@ RefusedNote readNote(const QString& path)
         return read;
     while (!note.atEnd()) {
         const QList<QByteArray> fields = note.readLine().trimmed().split(' ');
-        if (fields.size() == 1 && (fields[0] == kVerdictDamaged || fields[0] == kVerdictSound)) {
-            read.verdict = fields[0] == kVerdictSound ? RefusedSaveVerdict::Sound : RefusedSaveVerdict::Damaged;
+        if (fields.size() == 1 && fields[0] == kVerdictDamaged) {
+            read.verdict = RefusedSaveVerdict::Damaged;
             continue;
         }
         bool offsetRead = false, sizeRead = false, hashRead = false;
@@ -68,6 +67,14 @@ RefusedNote readNote(const QString& path)
 bool sameBytes(const PageWritten& a, const PageWritten& b)
 {
     return a.offset == b.offset && a.size == b.size && a.hash == b.hash;
+}
+
+// Whether the file is the one a note of `pages` was written of: it holds every one of them. A page
+// the copy put in place held already stays in it when the copy is put back; the page that made the
+// file what the note says does not.
+bool holdsEvery(sqlite3_file* file, const std::vector<PageWritten>& pages)
+{
+    return !pages.empty() && pagesHeld(file, pages).size() == pages.size();
 }
 
 } // namespace
@@ -122,9 +129,12 @@ void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std:
 {
     const QString path = refusedSaveNotePath(databasePath);
     const RefusedNote earlier = readNote(path);
-    std::vector<PageWritten> pages = pagesHeld(file, earlier.pages);
-    if (verdict == RefusedSaveVerdict::Unknown && !pages.empty())
-        verdict = earlier.verdict;
+    std::vector<PageWritten> pages;
+    if (holdsEvery(file, earlier.pages)) {
+        pages = earlier.pages;
+        if (verdict == RefusedSaveVerdict::Unknown)
+            verdict = earlier.verdict;
+    }
     for (const PageWritten& page : found)
         if (std::none_of(pages.begin(), pages.end(), [&](const PageWritten& p) { return sameBytes(p, page); }))
             pages.push_back(page);
@@ -133,8 +143,8 @@ void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std:
         return;
     QTextStream out(&note);
     out << kNoteTitle << '\n';
-    if (verdict != RefusedSaveVerdict::Unknown)
-        out << (verdict == RefusedSaveVerdict::Sound ? kVerdictSound : kVerdictDamaged) << '\n';
+    if (verdict == RefusedSaveVerdict::Damaged)
+        out << kVerdictDamaged << '\n';
     for (const PageWritten& page : pages)
         out << page.offset << ' ' << page.size << ' ' << QString::number(page.hash, 16) << '\n';
     out.flush();
@@ -147,7 +157,7 @@ std::optional<RefusedSaveVerdict> heldRefusedSave(const QString& databasePath, s
     if (::access(QFile::encodeName(path).constData(), F_OK) != 0)
         return std::nullopt;
     const RefusedNote note = readNote(path);
-    if (!pagesHeld(file, note.pages).empty())
+    if (holdsEvery(file, note.pages))
         return note.verdict;
     QFile::remove(path);
     return std::nullopt;

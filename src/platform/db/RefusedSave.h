@@ -12,17 +12,16 @@ namespace db {
 
 // A save refused because its file was replaced while it wrote may have left pages in the file put in
 // place: a copy that landed between the look at the file and the page written after it takes that
-// page. Such a file holds part of a save the person was told had failed, and is no longer the copy put
-// there: damaged where the page does not hold together with the rest, a trace of the save where it
-// does. The station that refused writes a note beside the file naming those pages (where, how long, a
-// hash of their bytes) and, once it has checked the file, which of the two it is; every station that
-// opens, reads or writes the file looks for the note, and the file is not worked on while it holds one
-// of those pages. Once it holds none (the copy put in place again, or the file repaired), the note
-// goes.
+// page. Where SQLite's integrity check then finds that file damaged, no station works on it: the
+// station that refused writes a note beside the file naming those pages (where, how long, a hash of
+// their bytes) and the verdict, and every station that opens, reads or writes the file looks for the
+// note. The note is written as soon as the refusing station finds the pages, before it lets go of its
+// lock and before it can check the file; a note without its verdict has the file checked by the
+// station that meets it. A file that reads whole keeps no note. Once the file no longer holds every
+// page the note names (the copy put in place again, or the file repaired), the note goes.
 
-// What the refusal found the file in place to be: damaged (SQLite's integrity check finds problems
-// in it), sound (it finds none: the file holds a trace of the save), or not known (not checked yet, or
-// the file could not be read then).
+// What SQLite's integrity check finds a file to be: damaged, sound, or not known (another station's
+// lock kept the check out).
 enum class RefusedSaveVerdict { Unknown, Damaged, Sound };
 
 // The note beside a database file.
@@ -37,17 +36,18 @@ std::vector<PageWritten> pagesHeld(sqlite3_file* file, const std::vector<PageWri
 // as it was last written (a page written twice counts in its later version).
 bool holdsAsWritten(sqlite3_file* file, const std::vector<PageWritten>& pages);
 
-// Notes `found` beside the file, with the pages of an earlier note that the file still holds, and the
-// verdict (an earlier note's, when it is not known). A folder that takes no file keeps no note: the
-// refusal has said it.
+// Notes `found` beside the file, with the pages of an earlier note while the file holds them all, and
+// the verdict: Damaged, or not known yet (an earlier note's, then). A folder that takes no file keeps
+// no note: the refusal has said it.
 void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std::vector<PageWritten>& found,
                      RefusedSaveVerdict verdict = RefusedSaveVerdict::Unknown);
 
-// Whether the file holds a page of a refused save noted beside it, and what the note says of it; a note
-// of pages the file no longer holds goes. Without a note it costs one look at the folder.
+// Whether the file is the one a note beside it names (it holds every page the note names), and what the
+// note says of it: Damaged, or not known yet; a note of another file goes. Without a note it costs one
+// look at the folder.
 std::optional<RefusedSaveVerdict> heldRefusedSave(const QString& databasePath, sqlite3_file* file);
 
-// The note goes: the file was repaired, or found sound.
+// The note goes: the file was repaired, or found whole.
 void dropRefusedSaveNote(const QString& databasePath);
 
 } // namespace db

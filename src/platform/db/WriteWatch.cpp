@@ -28,6 +28,9 @@ struct WatchedFile {
     // A journal that belongs to another file than the one now under the database's path: it reads
     // as empty, so SQLite plays nothing of it back (and drops it, when it may write).
     bool foreign;
+    // Told of each read of a database file (observeReads).
+    void (*readObserver)(void* owner, int amount);
+    void* readOwner;
 };
 
 sqlite3_vfs* s_system = nullptr;
@@ -121,6 +124,8 @@ int watchRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset
         return SQLITE_IOERR_SHORT_READ;
     }
     sqlite3_file* real = watched->real;
+    if (watched->readObserver)
+        watched->readObserver(watched->readOwner, amount);
     return real->pMethods->xRead(real, buffer, amount, offset);
 }
 
@@ -450,9 +455,9 @@ std::uint64_t pageHash(const void* data, int size)
 
 namespace {
 
-// The pages written from `first` on whose bytes differ from what the file held before the
-// transaction (`changed`), or are those it held (not changed).
-std::vector<PageWritten> pagesWrittenAs(const WriteWatch& w, bool changed, std::size_t first = 0)
+// The pages written from `first` on; with `changedOnly`, those whose bytes differ from what the file
+// held before the transaction.
+std::vector<PageWritten> pagesWrittenFrom(const WriteWatch& w, std::size_t first, bool changedOnly)
 {
     // A page goes into the journal once, before its first change.
     std::unordered_map<std::int64_t, std::uint64_t> held;
@@ -463,7 +468,7 @@ std::vector<PageWritten> pagesWrittenAs(const WriteWatch& w, bool changed, std::
     for (std::size_t i = first; i < w.written.size(); ++i) {
         const PageWritten& page = w.written[i];
         const auto was = held.find(page.offset);
-        if ((was == held.end() || was->second != page.hash) == changed)
+        if (!changedOnly || was == held.end() || was->second != page.hash)
             pages.push_back(page);
     }
     return pages;
@@ -471,19 +476,15 @@ std::vector<PageWritten> pagesWrittenAs(const WriteWatch& w, bool changed, std::
 
 } // namespace
 
-std::vector<PageWritten> pagesChanged(const WriteWatch& w)
-{
-    return pagesWrittenAs(w, true);
-}
-
-std::vector<PageWritten> pagesUnsure(const WriteWatch& w, sqlite3_file* inPlace)
+LandedPages pagesLanded(const WriteWatch& w, sqlite3_file* inPlace)
 {
     WriteWatch::Header header{};
-    if (!inPlace || !inPlace->pMethods
-        || inPlace->pMethods->xRead(inPlace, header.data(), int(header.size()), 0) != SQLITE_OK
-        || header == w.judged || header == w.expected)
-        return {};
-    return pagesWrittenAs(w, false, w.writtenAtLook);
+    const bool otherState = inPlace && inPlace->pMethods
+                            && inPlace->pMethods->xRead(inPlace, header.data(), int(header.size()), 0) == SQLITE_OK
+                            && header != w.judged && header != w.expected;
+    if (otherState)
+        return {pagesWrittenFrom(w, std::min(w.writtenAtLook, w.written.size()), false), false};
+    return {pagesWrittenFrom(w, 0, true), true};
 }
 
 const char* watchedVfsName()
@@ -514,6 +515,17 @@ const char* watchedVfsName()
         return sqlite3_vfs_register(&s_watchVfs, 0) == SQLITE_OK;
     }();
     return registered ? kVfsName : nullptr;
+}
+
+void observeReads(sqlite3* handle, void (*observer)(void* owner, int amount), void* owner)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || file->pMethods != &kWatchMethods)
+        return;
+    auto* watched = reinterpret_cast<WatchedFile*>(file);
+    watched->readObserver = observer;
+    watched->readOwner = owner;
 }
 
 WriteWatch* writeWatchOf(sqlite3* handle)

@@ -45,11 +45,11 @@ namespace db {
 // the transaction found it (or made it), or it is disturbed too. And a copy may land between the
 // look and the page written after it: that page goes into the copy. So the watch keeps where each
 // page of the transaction went and a hash of what it wrote there (written), for the connection to
-// tell whether the file put in place holds a page of the save. A page SQLite writes back as the file
-// held it before the save (a row set to its own values, say) is no trace of the save wherever it
-// lies: the watch keeps what the file held at each page the save changes too, as SQLite takes it
-// into the journal before the page is first changed (before), so that only the pages whose bytes
-// differ from it count (pagesChanged).
+// tell whether the file put in place holds a page of the save (pagesLanded). A page SQLite writes
+// back as the file held it before the save (a row set to its own values, say) is none of the save's
+// in a copy of that state: the watch keeps what the file held at each page the save changes too, as
+// SQLite takes it into the journal before the page is first changed (before), so that only the pages
+// whose bytes differ from it count there.
 
 // Where a page of a write transaction went into the file, and what it wrote there.
 struct PageWritten {
@@ -143,15 +143,20 @@ struct WriteWatch {
     void disarm() { *this = WriteWatch(); }
 };
 
-// The pages the transaction has written whose bytes differ from what the file held there before it
-// (a page written twice counts once for each time); a page beyond the file as it was always does.
-std::vector<PageWritten> pagesChanged(const WriteWatch& w);
-// The pages pagesChanged leaves out that the file in place (read through `inPlace`) may still hold as
-// none of its own: written since the last look at the file, when the file is a copy of another state
-// than the one the transaction began on (its header is neither the one judged nor one the
-// transaction wrote). What that copy held there is not known: such a page is a trace of the save
-// only where the file is found damaged.
-std::vector<PageWritten> pagesUnsure(const WriteWatch& w, sqlite3_file* inPlace);
+// The pages of the transaction that may have landed in the file in place (read through `inPlace`), a
+// copy put over the file while the transaction wrote: a page written after the copy landed went into
+// it, and one written before went into the file the copy overwrote, so that the copy holds there only
+// what it held already. In a copy of the state the transaction began on (its header is the one judged
+// or one the transaction wrote), those whose bytes differ from what that state held (a page written
+// twice counts once for each time; a page beyond the file as it was always does): such a copy that
+// holds one holds part of the save. In a copy of another state, which the look at the next page
+// would have found, those written since the last look that found the file as the transaction left
+// it: such a copy may hold one as its own already.
+struct LandedPages {
+    std::vector<PageWritten> pages;
+    bool inJudgedState = false;
+};
+LandedPages pagesLanded(const WriteWatch& w, sqlite3_file* inPlace);
 
 // Where the mark lies in the header: the upper half of the user version (big-endian, bytes 60 and
 // 61); the lower half counts the compactions.
@@ -166,5 +171,9 @@ const char* watchedVfsName();
 
 // The watch of the database file a handle has open through that VFS; none for another handle.
 WriteWatch* writeWatchOf(sqlite3* handle);
+
+// Tells `observer` of every read of the database file a handle has open through that VFS (how many
+// bytes), until called with none: a long look at a file shows how far it has come.
+void observeReads(sqlite3* handle, void (*observer)(void* owner, int amount), void* owner);
 
 } // namespace db

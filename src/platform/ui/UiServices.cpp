@@ -43,6 +43,11 @@ void setDefaultUi(UiServices* services)
     s_default = services;
 }
 
+bool hasUi()
+{
+    return s_installed || s_default;
+}
+
 // ---- locked runs ------------------------------------------------------------------------------
 
 namespace {

@@ -131,6 +131,8 @@ UiServices& Ui();
 void setUi(UiServices* services);
 // The services in use while none are installed (not owned).
 void setDefaultUi(UiServices* services);
+// Whether there are services to reach a person through: a tool that set none shows nothing.
+bool hasUi();
 
 // What a run that holds the database's write lock throws where it lets events run (runEvents)
 // after the person pressed Cancel: the run's transaction rolls back on the way out.
