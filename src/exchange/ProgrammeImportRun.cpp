@@ -410,9 +410,10 @@ std::vector<std::optional<qint64>> findShooters(db::Connection& c, const PassLin
 // told of those named otherwise than the file names them, or joined to a team of other members. A
 // team is its name in every exercise, and where the database holds teams the program named apart
 // ("name (2)" ...), its members tell which of that family it is:
-// - A name the file gives one group only stays the name of its team. Where the database named teams
-//   of that name apart, the group takes the name its members (exactly) bear in that family; where
-//   they bear none, or several, it keeps the file's name, which joins the team of that name.
+// - A name the file gives one group only stays the name of its team. Where the database holds other
+//   names of its family (the name and those told apart from it), the group takes the one its members
+//   (exactly) bear there; where they bear none, or several, it keeps the file's name, which joins the
+//   team of that name.
 // - A name the file gives several groups names none of them: each takes the name its members bear in
 //   that family, or a name of its own, never that of another team; the first without a team keeps
 //   the file's name where no group of the database bears it.
@@ -453,14 +454,11 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
         if (!r.at(1).isNull() && !read.isEmpty())
             teamNames[db::noCaseKey(groupnames::baseName(read))].try_emplace(db::noCaseKey(read), read);
     }
-    // The family of a name: the database's names of its base, where it holds the base and names the
-    // program told apart from it. A name such as "Team (2024)" beside no "Team" was not told apart.
-    auto familyOf = [&](const QString& read) -> std::map<QString, QString> {
-        const QString base = db::noCaseKey(groupnames::baseName(read));
-        const auto f = read.isEmpty() ? teamNames.end() : teamNames.find(base);
-        if (f == teamNames.end() || !f->second.count(base) || f->second.size() < 2)
-            return {};
-        return f->second;
+    // The family of a name: the database's names of its base ("Bern Mutz", "Bern Mutz (2)" ...), by key.
+    const std::map<QString, QString> none;
+    auto familyOf = [&](const QString& read) -> const std::map<QString, QString>& {
+        const auto f = read.isEmpty() ? teamNames.end() : teamNames.find(db::noCaseKey(groupnames::baseName(read)));
+        return f == teamNames.end() ? none : f->second;
     };
     const groupnames::Apart inDatabase(borne);
     for (const FileGroup& g : groups)
@@ -486,29 +484,28 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
                       .arg(groups[i].read, lineOf(i), name, wanted);
     };
 
-    // Names given once: first those that name the group's team, then those that join a team of
-    // other members.
-    std::vector<std::pair<size_t, std::vector<QString>>> otherMembers;
+    // First the names the members give, so that no group keeps the name of another's team before that
+    // team took it: a name given once, where the database holds another name of its family, is the
+    // one name of it that the members bear.
+    std::vector<std::pair<size_t, std::vector<QString>>> keeping; // with the family's names its members bear
     for (size_t i = 0; i < groups.size(); ++i) {
         const FileGroup& g = groups[i];
         if (repeated(g))
             continue;
-        QString name = g.read;
-        if (const std::map<QString, QString> family = familyOf(g.read); !family.empty()) {
-            const QString key = db::noCaseKey(g.read);
-            std::vector<QString> named = groupnames::familyNames(teams(), g.members, g.read);
-            if (std::ranges::none_of(named, [&](const QString& n) { return db::noCaseKey(n) == key; })) {
-                if (named.size() == 1) {
-                    name = named.front();
-                } else if (family.count(key)) {
-                    otherMembers.emplace_back(i, std::move(named));
-                    continue;
-                }
-                // else no team bears the file's name (it is told apart): the group is a team of its own
-            }
+        const QString key = db::noCaseKey(g.read);
+        const std::map<QString, QString>& family = familyOf(g.read);
+        if (family.empty() || (family.size() == 1 && family.count(key))) {
+            keeping.emplace_back(i, std::vector<QString>());
+            continue;
         }
-        // Groups without a name stay so, as many as there are.
-        if (!name.isEmpty() && !taken.insert(db::noCaseKey(name)).second) {
+        std::vector<QString> named = groupnames::familyNames(teams(), g.members, g.read);
+        const bool bearsItsName = std::ranges::any_of(named, [&](const QString& n) { return db::noCaseKey(n) == key; });
+        if (!bearsItsName && named.size() != 1) {
+            keeping.emplace_back(i, std::move(named));
+            continue;
+        }
+        const QString name = bearsItsName ? g.read : named.front();
+        if (!taken.insert(db::noCaseKey(name)).second) {
             ownName(i, name);
             continue;
         }
@@ -518,32 +515,7 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
                                      "celui de son équipe (les mêmes tireurs) dans les autres programmes de tir.\r\n")
                           .arg(g.read, lineOf(i), name);
     }
-    auto quoted = [](const auto& names) {
-        QStringList list;
-        for (const QString& n : names)
-            list << QStringLiteral("« %1 »").arg(n);
-        return list.join(QStringLiteral(", "));
-    };
-    for (const auto& [i, named] : otherMembers) {
-        const FileGroup& g = groups[i];
-        if (!taken.insert(db::noCaseKey(g.read)).second) {
-            ownName(i, g.read);
-            continue;
-        }
-        out[g.other] = g.read;
-        QStringList family;
-        for (const auto& [key, name] : familyOf(g.read))
-            family << name;
-        const QString whose = named.empty()
-                                  ? QStringLiteral("aucune des équipes %1 n'a exactement ses tireurs").arg(quoted(family))
-                                  : QStringLiteral("ses tireurs sont ceux de plusieurs équipes, %1").arg(quoted(named));
-        tell[i] = QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier garde son nom et rejoint ainsi "
-                                 "l'équipe « %1 » des autres programmes de tir, qui compte d'autres tireurs: %3. Le nom "
-                                 "d'un groupe se change dans son éditeur.\r\n")
-                      .arg(g.read, lineOf(i), whose);
-    }
-
-    // Names given several times.
+    // A name given several times: the name of its team.
     auto otherLine = [&](size_t self) {
         for (size_t i : byName[db::noCaseKey(groups[self].read)])
             if (i != self)
@@ -566,6 +538,36 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
                                      "%3; il a été importé sous le nom « %4 », celui de son équipe (les mêmes tireurs) dans "
                                      "les autres programmes de tir.\r\n")
                           .arg(g.read, lineOf(i), QString::number(otherLine(i)), *team);
+    }
+    auto quoted = [](const auto& names) {
+        QStringList list;
+        for (const QString& n : names)
+            list << QStringLiteral("« %1 »").arg(n);
+        return list.join(QStringLiteral(", "));
+    };
+    // Then the names given once that stay.
+    for (const auto& [i, named] : keeping) {
+        const FileGroup& g = groups[i];
+        // Groups without a name stay so, as many as there are.
+        if (!g.read.isEmpty() && !taken.insert(db::noCaseKey(g.read)).second) {
+            ownName(i, g.read);
+            continue;
+        }
+        out[g.other] = g.read;
+        // Told where the team of the name has other members and the program told others apart from it.
+        const std::map<QString, QString>& family = familyOf(g.read);
+        if (family.size() < 2 || !family.count(db::noCaseKey(g.read)))
+            continue;
+        QStringList names;
+        for (const auto& [key, name] : family)
+            names << name;
+        const QString whose = named.empty()
+                                  ? QStringLiteral("aucune des équipes %1 n'a exactement ses tireurs").arg(quoted(names))
+                                  : QStringLiteral("ses tireurs sont ceux de plusieurs équipes, %1").arg(quoted(named));
+        tell[i] = QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier garde son nom et rejoint ainsi "
+                                 "l'équipe « %1 » des autres programmes de tir, qui compte d'autres tireurs: %3. Le nom "
+                                 "d'un groupe se change dans son éditeur.\r\n")
+                      .arg(g.read, lineOf(i), whose);
     }
     for (size_t i : withoutTeam) {
         const FileGroup& g = groups[i];

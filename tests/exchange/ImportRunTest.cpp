@@ -1104,10 +1104,10 @@ TEST_F(ImportRunTest, ARepeatedNameTakesNoTeamOfAnotherNameByItsMembers)
     f->cmdCancel_Click();
 }
 
-// A name the file gives once, where the database holds that name and names the program told apart
-// from it: the group takes the one name of that family its members bear (letter case aside); where
-// they bear several, it keeps the file's name and the window says whose team it joins. Where the
-// database holds a name told apart but none of its base, the name is read as before.
+// A name the file gives once, where the database holds other names of its family (the name and
+// those told apart from it): the group takes the one name of that family its members bear (letter
+// case aside), also where the database holds no team of the base any more; where they bear several,
+// it keeps the file's name and the window says whose team it joins.
 TEST_F(ImportRunTest, AGroupNamedOnceTakesTheOneNameItsMembersBearAmongThoseToldApart)
 {
     importShooters();
@@ -1129,7 +1129,9 @@ TEST_F(ImportRunTest, AGroupNamedOnceTakesTheOneNameItsMembersBearAmongThoseTold
          "Groupes: le groupe « Die Drei » de la ligne %1 du fichier garde son nom et rejoint ainsi l'équipe « Die Drei » "
          "des autres programmes de tir, qui compte d'autres tireurs: ses tireurs sont ceux de plusieurs équipes, « Die "
          "Drei (2) », « Die Drei (3) ». Le nom d'un groupe se change dans son éditeur.\n"},
-        {"a name told apart beside no team of its base", {{"Die Drei (2)", all}}, "Die Drei", ""},
+        {"a name told apart beside no team of its base", {{"Die Drei (2)", all}}, "Die Drei (2)",
+         "Groupes: le groupe « Die Drei » de la ligne %1 du fichier a été importé sous le nom « Die Drei (2) », celui de "
+         "son équipe (les mêmes tireurs) dans les autres programmes de tir.\n"},
     };
     const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
     const int group = int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^29\\+"))).value(0))) + 1;

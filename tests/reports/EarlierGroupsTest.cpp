@@ -526,9 +526,11 @@ protected:
 // so; where its members are none of those teams, it keeps the file's name, one name for one team,
 // and the import says that it joins the team of that name, whose members are others. A name the
 // program never named apart is read as before. Through the import window, in either order, with a
-// third team, a second import of one file, a file that names both teams apart the other way, and
-// through the complete import; then the group list over all exercises and the competition: each team
-// with its own results, named as told.
+// third team, a second import of one file, a file that names both teams apart the other way, a
+// database that holds the name told apart and no longer its base, or the base and no name told apart
+// where the file tells it apart, a file's own group of the name told apart before the lone group or
+// beside a repeated name, and through the complete import; then the group list over all exercises
+// and the competition: each team with its own results, named as told.
 TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
 {
     enum { Muster = 1, Roth, Brunner, Keller, Zaugg, Frei, Fete = 1, Match = 2 };
@@ -550,6 +552,9 @@ TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
                                                  "compte d'autres tireurs: aucune des équipes « Bern Mutz », « Bern Mutz "
                                                  "(2) » n'a exactement ses tireurs. Le nom d'un groupe se change dans son "
                                                  "éditeur.");
+    const QString takenInTheFile = QString::fromUtf8("Groupes: le groupe « Bern Mutz (2) » de la ligne %1 du fichier a été "
+                                                     "importé sous le nom « Bern Mutz (3) » et garde ses tireurs: le nom « "
+                                                     "Bern Mutz (2) » est celui d'un autre groupe du fichier.");
     // The two files: SV Thun's team is "Bern Mutz (2)" in both exercises.
     const QStringList svThunApart{"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller",
                                   "Match 50m Thun|Bern Mutz (2)|Brunner,Keller"},
@@ -607,13 +612,35 @@ TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
          {bothTeams, {Match, {{u"Bern Mutz", svThun}, {u"Bern Mutz (2)", third}}}}, false,
          {{secondApart},
           {itsTeam.arg("Bern Mutz (2)"),
-           QString::fromUtf8("Groupes: le groupe « Bern Mutz (2) » de la ligne {2} du fichier a été importé sous le nom « "
-                             "Bern Mutz (3) » et garde ses tireurs: le nom « Bern Mutz (2) » est celui d'un autre groupe "
-                             "du fichier.")}},
+           takenInTheFile.arg("{2}")}},
          {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller",
           "Match 50m Thun|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz (3)|Zaugg,Frei"},
          {"Bern Mutz (2) 190", "Bern Mutz 93", "Bern Mutz (2) 190", "Bern Mutz (3) 85"},
          {"Bern Mutz (2)|190|1|50", "Bern Mutz|93|2|30", "Bern Mutz (3)|85|3|NULL"}},
+        {"the lone group's team named apart beside no team of the base, a group of the file of that name first",
+         {{Fete, {{u"Bern Mutz (2)", svThun}}}, {Match, {{u"Bern Mutz (2)", third}, {u"Bern Mutz", svThun}}}}, false,
+         {{},
+          {takenInTheFile.arg("{1}"),
+           QString(itsTeam).replace("{1}", "{2}").arg("Bern Mutz (2)")}},
+         {"Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz (2)|Brunner,Keller",
+          "Match 50m Thun|Bern Mutz (3)|Zaugg,Frei"},
+         {"Bern Mutz (2) 190", "Bern Mutz (2) 190", "Bern Mutz (3) 85"}, {"Bern Mutz (2)|190|1|50", "Bern Mutz (3)|85|2|30"}},
+        {"a group the file names \"(2)\" once beside a name it gives both teams",
+         {bothTeams, {Match, {{u"Bern Mutz (2)", third}, {u"Bern Mutz", sgBern}, {u"Bern Mutz", svThun}}}}, false,
+         {{secondApart},
+          {takenInTheFile.arg("{1}"),
+           QString::fromUtf8("Groupes: le groupe « Bern Mutz » de la ligne {3} du fichier porte le nom du groupe de la ligne "
+                             "{2}; il a été importé sous le nom « Bern Mutz (2) », celui de son équipe (les mêmes tireurs) "
+                             "dans les autres programmes de tir.")}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller",
+          "Match 50m Thun|Bern Mutz|Muster,Roth", "Match 50m Thun|Bern Mutz (2)|Brunner,Keller",
+          "Match 50m Thun|Bern Mutz (3)|Zaugg,Frei"},
+         {"Bern Mutz (2) 190", "Bern Mutz 186", "Bern Mutz (2) 190", "Bern Mutz 186", "Bern Mutz (3) 85"},
+         {"Bern Mutz (2)|190|1|50", "Bern Mutz|186|2|30", "Bern Mutz (3)|85|3|NULL"}},
+        {"the lone group named apart where its team bears the base", {sgBernAlone, {Match, {{u"Bern Mutz (2)", sgBern}}}}, false,
+         {{}, {QString(itsTeam).replace("« Bern Mutz »", "« Bern Mutz (2) »").arg("Bern Mutz")}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Match 50m Thun|Bern Mutz|Muster,Roth"}, {"Bern Mutz 186", "Bern Mutz 186"},
+         {"Bern Mutz|186|1|50"}},
         {"a name never named apart is read as before", {sgBernAlone, svThunInTheMatch}, false, {{}, {}},
          {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Match 50m Thun|Bern Mutz|Brunner,Keller"}, {"Bern Mutz 192", "Bern Mutz 192"},
          {"Bern Mutz|192|1|50"}},
