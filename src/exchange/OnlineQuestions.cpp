@@ -181,7 +181,8 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
         closing << QStringLiteral(
             "Une série partagée n'est transférée dans aucune des bases de données qui en ont lu des coups tant"
             " que ses coups ne sont pas repris dans l'une d'elles à son démarrage.");
-    lines << closing.join(QLatin1Char(' '));
+    if (!closing.isEmpty())
+        lines << closing.join(QLatin1Char(' '));
     return lines.join(kCrLf);
 }
 

@@ -183,7 +183,8 @@ TEST_F(OnlineWindowTest, ASeriesGoesOnInTheFileThatReplacesItsFileWhateverAnothe
 // the file read again does not hold. Kept ("Non"), they are the first shots of the series they begin,
 // as if X had gone on: his series is written whole, and the next is named as a second series of his.
 // Let go ("Oui"), his series lacks them: it is named and written nowhere, and his next series is written
-// as it was shot. Going on without a start anew, the same as kept.
+// as it was shot; another festival's Start names it and promises nothing of it. Going on without a
+// start anew, the same as kept.
 TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
 {
     const QStringList hans = series(1001, 1, {9, 9, 9, 9, 10, 10, 10, 10, 10, 10});
@@ -235,6 +236,19 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
                       "Schütze Muster Hans: a déjà des résultats dans A Feld, la série n'est pas transférée!")),
                   c.start == Start::LetGo ? 0 : 1)
             << log.toStdString();
+        if (c.start != Start::LetGo)
+            continue;
+        // Another festival at the station is told of the series that lacks its shots, and promised
+        // nothing of it.
+        const std::shared_ptr<db::Connection> festival = gConnection;
+        gConnection = otherFestival();
+        const int told = int(ui.messageTexts().size());
+        oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+        EXPECT_EQ(ui.messageTexts().at(told + 1),
+                  QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
+                                 " dans celle-ci:\r\n")
+                      + shown(*festival) + QStringLiteral(": 1 série(s)\r\n- ") + letGo);
+        gConnection = festival;
     }
 }
 
