@@ -758,6 +758,36 @@ size_t festivalsOf(const Ledger::Series& s)
     return 1 + s.there.size();
 }
 
+// How the other parts stand beside the open festival, each looked up once.
+class Standings {
+public:
+    Standings(db::Connection& onlineDb, db::Connection& main)
+        : m_db(onlineDb)
+        , m_here(openFileOf(main))
+    {
+    }
+    Standing of(qint64 part)
+    {
+        auto [it, fresh] = m_standings.try_emplace(part, Standing::Free);
+        if (fresh)
+            it->second = standingAtStart(m_db, m_here, part);
+        return it->second;
+    }
+    // Whether the tick takes a series' shots in other parts in on its own: the scoring system went on
+    // with it here, in the same file, while only free festivals were open.
+    bool takenInByTheTick(const Ledger::Series& s)
+    {
+        return !s.theirs.empty() && s.goesOnHere()
+               && std::all_of(s.there.begin(), s.there.end(),
+                              [&](const Ledger::Holding& h) { return of(h.part) == Standing::Free; });
+    }
+
+private:
+    db::Connection& m_db;
+    OpenFile m_here;
+    std::map<qint64, Standing> m_standings;
+};
+
 } // namespace
 
 Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile* file, const ColumnMap& columns,
@@ -767,14 +797,7 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
     std::vector<Series> found = series(open, file, columns, rows);
     if (found.empty())
         return out;
-    const OpenFile here = openFileOf(main);
-    std::map<qint64, Standing> standings;
-    const auto standingOf = [&](qint64 part) {
-        auto [it, fresh] = standings.try_emplace(part, Standing::Free);
-        if (fresh)
-            it->second = standingAtStart(m_db, here, part);
-        return it->second;
-    };
+    Standings standings(m_db, main);
     const auto exerciseOf = [&](qint64 stich) {
         int length = 0;
         return rowsOfCode(rows, QString::number(stich), length).front()->description;
@@ -790,9 +813,7 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
     // its shots there are taken in.
     std::vector<Taking> taking;
     for (const Series& s : found) {
-        if (s.theirs.empty() || !s.goesOnHere() || !std::all_of(s.there.begin(), s.there.end(), [&](const Holding& h) {
-                return standingOf(h.part) == Standing::Free;
-            }))
+        if (!standings.takenInByTheTick(s))
             continue;
         std::set<qint64> from;
         for (const Holding& h : s.there)
@@ -875,25 +896,16 @@ std::vector<Ledger::Split> Ledger::splits(db::Connection& main, qint64 open, con
                                           const ColumnMap& columns, const std::vector<PassageRow>& rows)
 {
     std::vector<Split> out;
-    const OpenFile here = openFileOf(main);
-    std::map<qint64, Standing> standings;
-    const auto standingOf = [&](qint64 part) {
-        auto [it, fresh] = standings.try_emplace(part, Standing::Free);
-        if (fresh)
-            it->second = standingAtStart(m_db, here, part);
-        return it->second;
-    };
+    Standings standings(m_db, main);
     for (const Series& s : series(open, &file, columns, rows)) {
         if (s.theirs.empty() || s.letGo > 0 || s.broken)
             continue;
         // What the tick takes in on its own is not asked about, nor what the lost-file question covers.
-        if (s.goesOnHere() && std::all_of(s.there.begin(), s.there.end(), [&](const Holding& h) {
-                return standingOf(h.part) == Standing::Free;
-            }))
+        if (standings.takenInByTheTick(s))
             continue;
         std::map<qint64, int> counts;
         for (const Theirs& l : s.theirs)
-            if (standingOf(l.part) != Standing::Asked)
+            if (standings.of(l.part) != Standing::Asked)
                 ++counts[l.part];
         if (counts.empty())
             continue;

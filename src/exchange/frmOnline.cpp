@@ -539,7 +539,7 @@ void frmOnline::mnuStart_Click()
         const online::ColumnMap columns = online::columnMapOf(maps);
         if (a == ui::Answer::Yes) {
             // What waits here that the file read again does not hold would be gone for good: named,
-            // and kept unless the person lets it go.
+            // and kept unless the person lets it go (its shots then keep their place, lacking).
             const online::LetGo notHeld
                 = online::lettingGo(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
             const bool keep = !notHeld.empty()
@@ -571,8 +571,8 @@ void frmOnline::mnuStart_Click()
                                ui::kAppTitle)
                 == ui::Answer::Yes)
             online::claim(*gOnlineConnection, mDatenbank, rows, found);
-        // Series split between this festival and the one it keeps apart from: named, and made whole here
-        // when the person says so.
+        // Series split between this festival and others (one it keeps apart from, or one that read them
+        // from a file since replaced): named, and made whole here when the person says so.
         std::vector<online::SplitSeries> split
             = online::splitSeries(*gOnlineConnection, *gConnection, mDatenbank, shotFile, columns, rows);
         if (!split.empty()
