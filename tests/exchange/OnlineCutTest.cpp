@@ -143,7 +143,7 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
 // the same station, reads a file of its own under another path, where its start number 1001 shoots a
 // whole series of the same code. At midnight the scoring system starts a new file
 // under the first one's path with Hans's last six shots: they go on with his series in X, whatever the
-// other path holds, as without Y.
+// other path holds, as without Y. X then starts anew, and the series stands as written.
 TEST_F(OnlineWindowTest, ASeriesGoesOnInTheFileThatReplacesItsFileWhateverAnotherPathHolds)
 {
     const std::shared_ptr<db::Connection> festivalX = gConnection;
@@ -174,6 +174,21 @@ TEST_F(OnlineWindowTest, ASeriesGoesOnInTheFileThatReplacesItsFileWhateverAnothe
             EXPECT_TRUE(w.txtLog->toPlainText().contains(QStringLiteral("Nouveau fichier de données de tir")));
             EXPECT_FALSE(w.txtLog->toPlainText().contains(QStringLiteral("entre")))
                 << w.txtLog->toPlainText().toStdString();
+        });
+        // X starts anew: his last six shots, read again, are of the series written, which stands as it
+        // was; his next series is one of its own, named as a second series of his.
+        appendShots(bytesOf(series(1001, 1, std::vector<int>(10, 7))));
+        oneTick({ui::Answer::Yes}, [&](frmOnline& w) {
+            EXPECT_EQ(pointsIn(*festivalX, 1, 1), (QStringList{"9", "9", "9", "9", "10", "10", "40"}));
+            EXPECT_EQ(logText(w.logPath())
+                          .count(QStringLiteral(
+                              "Schütze Muster Hans: a déjà des résultats dans A Feld, la série n'est pas transférée!")),
+                      1)
+                << logText(w.logPath()).toStdString();
+            EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0"
+                                                                      " AND datenbank = %1")
+                                                           .arg(w.mDatenbank)),
+                      QStringList{"10"});
         });
     }
 }
