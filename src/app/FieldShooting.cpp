@@ -79,8 +79,8 @@ bool clubSuffixAfter(const QString& text, qsizetype end)
 }
 
 // What stands right after a number makes it an ordinal or part of a word: a letter ("25e",
-// "3a"), a degree sign ("25°") or a full stop before a blank ("25. Feldschiessen"); not the
-// clubs' "er" ("300er").
+// "3a"), a degree sign ("25°") or a full stop before anything ("25. Feldschiessen", the days
+// "25./26. Mai", the francs "50.-"); not the clubs' "er" ("300er").
 bool ordinalAfter(const QString& text, qsizetype end)
 {
     if (end >= text.size() || clubSuffixAfter(text, end))
@@ -88,28 +88,66 @@ bool ordinalAfter(const QString& text, qsizetype end)
     const QChar c = text[end];
     if (c.isLetter() || c == QChar(0x00B0) || c == QChar(0x00BA))
         return true;
-    return c == QLatin1Char('.') && end + 1 < text.size() && text[end + 1].isSpace();
+    return c == QLatin1Char('.') && end + 1 < text.size();
 }
 
 // Whether a unit of length follows a number's end, after blanks or not, as a word of its own.
 bool unitAfter(const QString& text, qsizetype end)
 {
-    static const QRegularExpression unit(QStringLiteral("\\s*(m|meter|metern|meters|metre|metres|mètre|mètres|metro|metri)"
+    static const QRegularExpression unit(QStringLiteral("\\s*(m|mt|meter|metern|meters|metre|metres|mètre|mètres|metro|metri)"
                                                         "(?!\\p{L})"),
                                          QRegularExpression::CaseInsensitiveOption
                                              | QRegularExpression::UseUnicodePropertiesOption);
     return unit.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
 }
 
+// The words naming a passage, a series, a group or a number ("Stich 12", "Gruppe 3", "Nr. 4"), as
+// alternatives of a regular expression.
+QString numberingWords()
+{
+    return QStringLiteral("stich|passe|passage|serie|série|gruppe|groupe|gruppo|équipe|equipe|team|squadra|ablösung"
+                          "|relève|releve|nummer|numéro|numero|nr|no|n°");
+}
+
+// A regular expression that finds one of the words (alternatives) right before the end of a text,
+// with or without a full stop.
+QRegularExpression wordsAtEnd(const QString& words)
+{
+    return QRegularExpression(QStringLiteral("(?<!\\p{L})(") + words + QStringLiteral(")\\.?\\s*$"),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+}
+
 // Whether a word naming a passage, a series, a group or a number stands right before a text's
 // index ("Stich 12", "Gruppe 3", "Nr. 4"): what follows is its number.
 bool numberingBefore(const QString& text, qsizetype start)
 {
-    static const QRegularExpression word(
-        QStringLiteral("(?<!\\p{L})(stich|passe|passage|serie|série|gruppe|groupe|gruppo|équipe|equipe|team|squadra"
-                       "|ablösung|relève|releve|nummer|numéro|numero|nr|no|n°)\\.?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return word.match(QStringView(text).left(start)).hasMatch();
+    static const QRegularExpression words = wordsAtEnd(numberingWords());
+    return words.match(QStringView(text).left(start)).hasMatch();
+}
+
+// Whether a word stands right before a text's index that makes the number there no distance of
+// its own: a passage's, a series', a group's or a number's name ("Stich 25", "Nr. 50"), a month
+// ("May 25") or a currency ("Fr. 50", "CHF 25").
+bool labelBefore(const QString& text, qsizetype start)
+{
+    static const QRegularExpression words = wordsAtEnd(
+        numberingWords()
+        + QStringLiteral("|januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|dezember"
+                         "|janvier|février|mars|avril|juin|juillet|août|septembre|octobre|décembre"
+                         "|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|dicembre"
+                         "|january|february|march|may|june|july|october|december"
+                         "|jan|feb|mar|apr|jun|jul|aug|sep|sept|oct|okt|nov|dec|dez"
+                         "|fr|frs|sfr|chf|eur|€"));
+    return words.match(QStringView(text).left(start)).hasMatch();
+}
+
+// Whether a word follows a text's index, after blanks: what the number before it counts ("50 Jahre",
+// "25 mai", "25 Schuss").
+bool wordAfter(const QString& text, qsizetype end)
+{
+    while (end < text.size() && text[end].isSpace())
+        ++end;
+    return end < text.size() && text[end].isLetter();
 }
 
 // The numbers standing in a text: runs of digits, a separator between two digits ("3'300", "1.300")
@@ -171,26 +209,51 @@ bool joined(QStringView between)
 std::optional<int> distanceOf(const QString& description)
 {
     const std::vector<NumberInText> numbers = numbersIn(description);
+    auto between = [&](size_t i) { return QStringView(description).mid(numbers[i].end, numbers[i + 1].start - numbers[i].end); };
+    // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m") and a number
+    // below any distance one shoots at name no distance beside another.
+    auto mayJoin = [](const NumberInText& n) { return !n.year && !n.numbering && n.value && *n.value >= 10; };
+
     // From the last number back: a number names metres when a unit follows it, or when it is joined
     // to a number that does.
     std::set<int> named;
-    std::set<int> ownDistances;
     bool nextInMetres = false;
     for (size_t i = numbers.size(); i-- > 0;) {
         const NumberInText& n = numbers[i];
-        // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m") and a number
-        // below any distance one shoots at name no distance beside it.
-        const bool mayJoin = !n.year && !n.numbering && n.value && *n.value >= 10;
-        const bool inMetres = n.own && n.value
-            && (n.inMetres
-                || (nextInMetres && mayJoin
-                    && joined(QStringView(description).mid(n.end, numbers[i + 1].start - n.end))));
+        const bool inMetres = n.own && n.value && (n.inMetres || (nextInMetres && mayJoin(n) && joined(between(i))));
         if (inMetres)
             named.insert(*n.value);
-        if (n.own && n.value && !n.year && namedAlone(*n.value))
-            ownDistances.insert(*n.value);
         nextInMetres = inMetres;
     }
+
+    // Else a list of numbers joined ("FS 300", "Tir 300 et 50", "2026, 25er") whose every number is
+    // one of its own that is 300, 50 or 25 names those, a year or a passage's or a group's number
+    // among them left aside ("Stich 3, 300"), where no word before them makes them something's
+    // number ("Stich 25", "May 25", "Fr. 50") and none after them is what they count ("50 Jahre",
+    // "25 mai", "25 Schuss"). Another number among them makes them a date, a span or a code
+    // ("25-27 mai", "25/05/2026", "24/25"): none.
+    std::set<int> ownDistances;
+    for (size_t first = 0, last = 0; first < numbers.size(); first = ++last) {
+        while (last + 1 < numbers.size() && joined(between(last)))
+            ++last;
+        std::vector<const NumberInText*> list;
+        for (size_t i = first; i <= last; ++i)
+            if (!numbers[i].year && !numbers[i].numbering)
+                list.push_back(&numbers[i]);
+        if (list.empty())
+            continue;
+        std::set<int> listed;
+        bool distances = !labelBefore(description, list.front()->start) && !wordAfter(description, list.back()->end);
+        for (const NumberInText* n : list) {
+            if (n->own && n->value && namedAlone(*n->value))
+                listed.insert(*n->value);
+            else
+                distances = false;
+        }
+        if (distances)
+            ownDistances.insert(listed.begin(), listed.end());
+    }
+
     const std::set<int>& distances = named.empty() ? ownDistances : named;
     if (distances.size() != 1)
         return std::nullopt;
