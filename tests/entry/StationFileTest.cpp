@@ -674,6 +674,8 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
     const QString line3 = QStringLiteral("SELECT punkte FROM punkte WHERE userID = 1 AND uebungID = 20 AND pos = 3");
     // Landings that left the copy as it was, and that left a page of the sheet in it.
     std::map<bool, int> landed;
+    // The sentences told of a file that took a page of the sheet.
+    std::map<const char16_t*, int> told;
     for (const db::PageMoment moment : {db::PageMoment::BeforeLook, db::PageMoment::AfterLook}) {
         bool fired = true;
         for (int page = 1; fired; ++page) {
@@ -707,6 +709,8 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
             const bool held = !testenv::holdsCopyAsItWas(gDBPath, judged);
             ++landed[held];
             const char16_t* const holds = held ? heldSentence(kDuringSave) : replaced;
+            if (held)
+                ++told[holds];
             expectRefusal(holds, true);
             EXPECT_FALSE(w.isClosed());
             EXPECT_EQ(QFileInfo::exists(gDBPath + note), holds == kHolds);
@@ -746,7 +750,8 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
         }
     }
     EXPECT_GT(landed[false], 1);
-    EXPECT_GT(landed[true], 0);
+    EXPECT_GT(told[kHolds], 0);
+    EXPECT_GT(told[kDuringSave], 0);
 }
 
 } // namespace entry
