@@ -92,17 +92,16 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
                             .toInt());
                 }
         std::set<QString> reasons;
-        std::set<std::tuple<QString, qint64, QString>> never;
+        // Its series that lack shots, by exercise, as its series are counted.
+        int never = 0;
         for (const db::Row& r : onlineDb.query(
-                 QStringLiteral(
-                     "SELECT barcodeID, stichID, grund, serie FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"),
+                 QStringLiteral("SELECT barcodeID, stichID, grund FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"),
                  {p.number}))
             if (!halves.count({r.at(0).toString(), r.at(1).toInt()})) {
                 reasons.insert(r.at(2).toString());
-                if (lacksShots(r.at(2).toString()))
-                    never.insert({r.at(0).toString(), r.at(1).toInt(), r.at(3).toString()});
+                never += lacksShots(r.at(2).toString());
             }
-        w.never = int(never.size());
+        w.never = never;
         for (const QString& r : reasons)
             w.reasons << r;
         // Its series in progress, its halves of split series aside: only a free part's may be joined here.
