@@ -28,6 +28,14 @@ const char16_t* const kOlderCopy = u"Le fichier de la banque de données contien
                                    u" même banque de données, copiée ou déplacée à sa place (ce qui a été enregistré depuis"
                                    u" cette copie n'y est pas): rien n'y est écrit tant que la banque de données n'est pas"
                                    u" rouverte.";
+// The same, where a save was refused while the copy landed and the copy, which reads whole, may hold
+// part of it.
+const char16_t* const kOlderCopyMayHold
+    = u"Le fichier de la banque de données contient maintenant une copie plus ancienne de la même banque de"
+      u" données, copiée ou déplacée à sa place (ce qui a été enregistré depuis cette copie n'y est pas): rien n'y"
+      u" est écrit tant que la banque de données n'est pas rouverte. Cela s'est produit pendant un enregistrement,"
+      u" qui est refusé; une partie de cet enregistrement a pu arriver dans ce fichier, qui se lit sans erreur:"
+      u" rouvrez la banque de données, puis refaites cet enregistrement.";
 const char16_t* const kOtherCopy = u"Le fichier de la banque de données contient maintenant une autre copie de la même"
                                   u" banque de données, modifiée ailleurs et copiée ou déplacée à sa place (ce que cette"
                                   u" station y a vu ou enregistré n'y est pas): rien n'y est écrit tant que la banque de"
@@ -560,7 +568,9 @@ namespace entry {
 // refused sheet, and opening the file then says so once more and opens nothing (No); once the copy is
 // put in place again, it opens without a word and holds nothing of the sheet; asked for (Yes), the
 // repair makes it a sound file that opens. Where the file reads whole, the refusal tells the older
-// copy it is, and it opens without a word.
+// copy it is, that part of the sheet may have arrived in it and that the sheet is to be saved again
+// once the database is reopened (the next try, which writes nothing, is told the older copy), and it
+// opens without a word.
 TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWritesHoldsAPageOfTheSheet)
 {
     const struct {
@@ -588,13 +598,13 @@ TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWr
             if (multiple) {
                 dynamic_cast<frmMStandblatt&>(*w).cmdVorwaerts_Click();
                 ASSERT_TRUE(hook.fired());
-                holds = heldSentence(kOlderCopy);
+                holds = heldSentence(kOlderCopyMayHold);
                 expectRefusal(holds, false);
             } else {
                 ui.answer(ui::Answer::No);
                 w->cmdUebernehmen_Click();
                 ASSERT_TRUE(hook.fired());
-                holds = heldSentence(kOlderCopy);
+                holds = heldSentence(kOlderCopyMayHold);
                 expectRefusal(holds, true);
             }
             if (c.copied >= 0)
@@ -606,9 +616,11 @@ TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWr
 
             EXPECT_EQ(QFileInfo::exists(gDBPath + QStringLiteral("-refused")), holds == kHolds);
 
+            // The window's next try is refused before it writes anything into the file in place,
+            // which is the older copy it is, or the damaged file.
             ui.answer(ui::Answer::Yes);
             w->closeBox();
-            expectRefusal(holds, true);
+            expectRefusal(holds == kHolds ? kHolds : kOlderCopy, true);
             EXPECT_TRUE(w->isClosed());
 
             CloseConnection();
@@ -846,12 +858,15 @@ namespace entry {
 // the save writes those pages back as they were. A backup taken before the window opened holds them
 // so. Put in place while the save's COMMIT writes, before the look at a page, the backup is in place
 // byte for byte and reads whole, whether or not it held such a page written before it landed: the
-// window tells the older copy it is, nothing is noted, the file opens again without a word, and the
-// window's next Exit saves the sheet into it.
+// window tells the older copy it is (where the page written last before the landing is one the backup
+// holds as written, the station cannot tell whether it went into the backup: the window says that part
+// of the sheet may be there, and that it is to be saved again), nothing is noted, the file opens again
+// without a word, and the window's next Exit saves the sheet into it.
 TEST_F(StationFile, ABackupTakenBeforeTheWindowOpenedIsToldAsTheOlderCopyItIs)
 {
     const QString line3 = QStringLiteral("SELECT punkte FROM punkte WHERE userID = 1 AND uebungID = 20 AND pos = 3");
-    int landings = 0;
+    // The sentences told at the landings.
+    std::map<const char16_t*, int> told;
     bool fired = true;
     for (int page = 1; fired; ++page) {
         SCOPED_TRACE("before the look at the COMMIT's page " + std::to_string(page + 1));
@@ -879,8 +894,10 @@ TEST_F(StationFile, ABackupTakenBeforeTheWindowOpenedIsToldAsTheOlderCopyItIs)
             ui.clear();
             continue;
         }
-        ++landings;
-        expectRefusal(kOlderCopy, true);
+        const bool mayHold = ui.messages().size() == 1 && ui.messages().front().text.contains(QStringLiteral("a pu arriver"));
+        const char16_t* const sentence = mayHold ? kOlderCopyMayHold : kOlderCopy;
+        ++told[sentence];
+        expectRefusal(sentence, true);
         EXPECT_TRUE(testenv::holdsCopyAsItWas(gDBPath, backup)) << "the backup as it was";
         EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
         CloseConnection();
@@ -892,7 +909,8 @@ TEST_F(StationFile, ABackupTakenBeforeTheWindowOpenedIsToldAsTheOlderCopyItIs)
         EXPECT_EQ(rows(line3), QStringList{"8"});
         CloseConnection();
     }
-    EXPECT_GT(landings, 1);
+    EXPECT_GT(told[kOlderCopy], 0);
+    EXPECT_GT(told[kOlderCopyMayHold], 0);
 }
 
 // SQLite's check of the file in place, which a save refused while a copy landed in its COMMIT runs

@@ -1817,7 +1817,7 @@ TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsNotedWhereItLeavesTheBackupD
         } catch (const db::DbError& e) {
             ASSERT_TRUE(hook.fired()) << e.message().toStdString();
             if (testenv::holdsCopyAsItWas(path, older)) {
-                EXPECT_EQ(e.code(), db::kFileOlderCopy) << e.message().toStdString();
+                EXPECT_EQ(e.code() & ~db::kMayHoldRefusedSave, db::kFileOlderCopy) << e.message().toStdString();
                 EXPECT_FALSE(QFileInfo::exists(note));
             }
             const bool damaged = !damagedInPlace(path).isEmpty();
@@ -1835,61 +1835,91 @@ TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsNotedWhereItLeavesTheBackupD
     EXPECT_GT(landed[true], 0);
 }
 
+namespace {
+
+// A copy of another state than the one a save of the station judges: a backup taken before the
+// station opened a sheet (which marks a row), or a laptop's copy taken after it that went on there
+// (the row given back its value, a shooter added).
+enum class OtherState { BackupBeforeTheSheet, LaptopThatWentOn };
+struct StationAndCopy {
+    QString path;
+    std::shared_ptr<Connection> station;
+    QString copy;
+};
+StationAndCopy stationWithCopy(OtherState kind)
+{
+    StationAndCopy s;
+    s.path = makeDatabase(300);
+    const QString dir = QFileInfo(s.path).absolutePath();
+    s.copy = dir + QStringLiteral("/Sicherung.mdb");
+    EXPECT_TRUE(QFile::copy(s.path, s.copy));
+    s.station = Connection::open(s.path);
+    // The sheet is opened: its row is marked.
+    s.station->execute(QStringLiteral("UPDATE print SET verein = 'Offen!' WHERE rowid = 1"));
+    if (kind == OtherState::LaptopThatWentOn) {
+        s.copy = dir + QStringLiteral("/Laptop.mdb");
+        EXPECT_TRUE(QFile::copy(s.path, s.copy));
+        Connection laptop(s.copy);
+        db::Transaction t(laptop);
+        laptop.execute(QStringLiteral("UPDATE print SET verein = 'Anlass' WHERE rowid = 1"));
+        laptop.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Laptop')"));
+        t.commit();
+    }
+    return s;
+}
+
+// What a refusal adds to the sentence of what the file in place is, where that file may hold a page
+// of the refused save and reads whole.
+const QString kMayHoldSentence = QStringLiteral(
+    " Cela s'est produit pendant un enregistrement, qui est refusé; une partie de cet enregistrement a pu arriver"
+    " dans ce fichier, qui se lit sans erreur: rouvrez la banque de données, puis refaites cet enregistrement.");
+
+} // namespace
+
 // A copy put in place during a save may hold, where the save wrote before the copy landed, the very
 // bytes the save wrote there: a backup taken before the sheet was opened holds the row the save gives
 // back the value it had then, and a laptop's copy that went on from the state judged holds that row
 // as the laptop gave it back too. Landing before the look at a page of the COMMIT, the copy is in place
 // byte for byte, and reads whole: the refusal tells it as what it is (an older copy; this database
 // gone on since), nothing is noted, and the copy opens and takes the next save; as where the copy
-// holds none of the save's bytes (the save gives the row another value).
+// holds none of the save's bytes (the save gives the row another value). Where the page written last
+// before the landing holds the copy's bytes, the station cannot tell whether it went into the copy:
+// the refusal says that part of the save may be there, and that the save is to be made again.
 TEST(WriteMarks, ACopyThatAlreadyHeldWhatASaveWroteIsToldAsTheCopyItIs)
 {
-    enum class Copy { BackupBeforeTheSheet, LaptopThatWentOn };
     const struct {
         const char* what;
-        Copy copy;
+        OtherState copy;
         const char* saved; // what the save gives back to the row the sheet's opening marked
         int code;
     } cases[] = {
-        {"a backup taken before the sheet was opened, the row given back its value", Copy::BackupBeforeTheSheet,
+        {"a backup taken before the sheet was opened, the row given back its value", OtherState::BackupBeforeTheSheet,
          "Anlass", db::kFileOlderCopy},
-        {"the same backup, the row given another value", Copy::BackupBeforeTheSheet, "Ferien", db::kFileOlderCopy},
-        {"a laptop's copy that went on and gave the row back its value", Copy::LaptopThatWentOn, "Anlass",
+        {"the same backup, the row given another value", OtherState::BackupBeforeTheSheet, "Ferien", db::kFileOlderCopy},
+        {"a laptop's copy that went on and gave the row back its value", OtherState::LaptopThatWentOn, "Anlass",
          db::kFileReplaced},
-        {"the same laptop's copy, the row given another value", Copy::LaptopThatWentOn, "Ferien", db::kFileReplaced},
+        {"the same laptop's copy, the row given another value", OtherState::LaptopThatWentOn, "Ferien",
+         db::kFileReplaced},
     };
     const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
     for (const auto& k : cases) {
+        // Landings, and those told as possibly holding part of the save.
         int landings = 0;
+        int mayHold = 0;
         bool fired = true;
         for (int page = 1; fired; ++page) {
             SCOPED_TRACE(std::string(k.what) + ", before the look at the COMMIT's page " + std::to_string(page + 1));
             ASSERT_LE(page, 40) << "the hook never stops firing";
-            const QString path = makeDatabase(300);
-            const QString dir = QFileInfo(path).absolutePath();
-            const QString backup = dir + QStringLiteral("/Sicherung.mdb");
-            ASSERT_TRUE(QFile::copy(path, backup));
-            const std::shared_ptr<Connection> station = Connection::open(path);
-            // The sheet is opened: its row is marked.
-            station->execute(QStringLiteral("UPDATE print SET verein = 'Offen!' WHERE rowid = 1"));
-            QString copy = backup;
-            if (k.copy == Copy::LaptopThatWentOn) {
-                copy = dir + QStringLiteral("/Laptop.mdb");
-                ASSERT_TRUE(QFile::copy(path, copy));
-                Connection laptop(copy);
-                db::Transaction t(laptop);
-                laptop.execute(QStringLiteral("UPDATE print SET verein = 'Anlass' WHERE rowid = 1"));
-                laptop.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Laptop')"));
-                t.commit();
-            }
-            testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(copy, path); }, true, page,
+            const StationAndCopy s = stationWithCopy(k.copy);
+            testenv::OnFirstPageWritten hook(s.station, [&] { testenv::copyOver(s.copy, s.path); }, true, page,
                                              db::PageMoment::BeforeLook);
             try {
-                db::Transaction t(*station);
-                station->execute(QStringLiteral("UPDATE print SET verein = ? WHERE rowid = 1"), {QString::fromLatin1(k.saved)});
+                db::Transaction t(*s.station);
+                s.station->execute(QStringLiteral("UPDATE print SET verein = ? WHERE rowid = 1"),
+                                   {QString::fromLatin1(k.saved)});
                 for (int row = 1; row <= 5; ++row)
-                    station->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
-                                     {QStringLiteral("Blatt %1").arg(row)});
+                    s.station->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
+                                       {QStringLiteral("Blatt %1").arg(row)});
                 t.commit();
                 fired = hook.fired();
                 EXPECT_FALSE(fired) << "told saved";
@@ -1897,13 +1927,80 @@ TEST(WriteMarks, ACopyThatAlreadyHeldWhatASaveWroteIsToldAsTheCopyItIs)
             } catch (const db::DbError& e) {
                 ASSERT_TRUE(hook.fired()) << e.message().toStdString();
                 ++landings;
-                EXPECT_EQ(e.code(), k.code) << e.message().toStdString();
+                mayHold += (e.code() & db::kMayHoldRefusedSave) != 0;
+                EXPECT_EQ(e.code() & ~db::kMayHoldRefusedSave, k.code) << e.message().toStdString();
             }
-            EXPECT_TRUE(testenv::holdsCopyAsItWas(path, copy)) << "the copy as it was";
-            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-refused")));
-            expectCopyWorkedOnAgain(path, copy, count);
+            EXPECT_TRUE(testenv::holdsCopyAsItWas(s.path, s.copy)) << "the copy as it was";
+            EXPECT_FALSE(QFileInfo::exists(s.path + QStringLiteral("-refused")));
+            expectCopyWorkedOnAgain(s.path, s.copy, count);
         }
         EXPECT_GT(landings, 1) << k.what;
+        if (QByteArray(k.saved) == "Anlass") {
+            EXPECT_GT(mayHold, 0) << k.what;
+        } else {
+            EXPECT_EQ(mayHold, 0) << k.what;
+        }
+    }
+}
+
+// A copy of another state than the one judged, put in place between the look at a page of a save's
+// COMMIT and that page, takes the page, which holds that state's rows as the save left them. Where
+// SQLite's check finds the file in place damaged, it is noted and refused, as any such file. Where it
+// reads whole, it holds part of the save, or the copy held those very bytes already, which the
+// station cannot tell: the refusal says what the file is, that part of the refused save may have
+// arrived in it, and that the save is to be made again once the database is reopened; nothing is
+// noted, and every station works on the file.
+TEST(WriteMarks, ACopyOfAnotherStateThatTookAPageOfASaveSaysThatTheSaveIsToBeMadeAgain)
+{
+    const struct {
+        const char* what;
+        OtherState copy;
+        int code; // what the file in place is
+    } cases[] = {
+        {"a backup taken before the sheet was opened", OtherState::BackupBeforeTheSheet, db::kFileOlderCopy},
+        {"a laptop's copy that went on", OtherState::LaptopThatWentOn, db::kFileReplaced},
+    };
+    for (const auto& k : cases) {
+        // Landings that left a page of the save in a file that reads whole.
+        int whole = 0;
+        bool fired = true;
+        for (int page = 1; fired; ++page) {
+            SCOPED_TRACE(std::string(k.what) + ", between the look and the COMMIT's page " + std::to_string(page + 1));
+            ASSERT_LE(page, 40) << "the hook never stops firing";
+            const StationAndCopy s = stationWithCopy(k.copy);
+            testenv::OnFirstPageWritten hook(s.station, [&] { testenv::copyOver(s.copy, s.path); }, true, page,
+                                             db::PageMoment::AfterLook);
+            int code = 0;
+            QString message;
+            try {
+                db::Transaction t(*s.station);
+                s.station->execute(QStringLiteral("UPDATE print SET verein = 'Anlass' WHERE rowid = 1"));
+                s.station->execute(QStringLiteral("UPDATE schuetzen SET aktiv = 1 - aktiv WHERE UserID % 17 = 0"));
+                t.commit();
+            } catch (const db::DbError& e) {
+                code = e.code();
+                message = e.message();
+            }
+            fired = hook.fired();
+            if (!fired) {
+                EXPECT_EQ(code, 0);
+                continue;
+            }
+            if (!damagedInPlace(s.path).isEmpty()) {
+                EXPECT_EQ(code, db::kFileHoldsRefusedSave) << message.toStdString();
+                continue;
+            }
+            EXPECT_EQ(code & ~db::kMayHoldRefusedSave, k.code) << message.toStdString();
+            if (testenv::holdsCopyAsItWas(s.path, s.copy))
+                continue;
+            ++whole;
+            EXPECT_EQ(code, k.code | db::kMayHoldRefusedSave) << message.toStdString();
+            EXPECT_EQ(message, db::DbError::sentenceFor(k.code) + kMayHoldSentence + QStringLiteral("\r\n")
+                                   + QDir::toNativeSeparators(s.path));
+            EXPECT_FALSE(QFileInfo::exists(s.path + QStringLiteral("-refused")));
+            expectWorkedOn(s.path);
+        }
+        EXPECT_GT(whole, 1) << k.what;
     }
 }
 

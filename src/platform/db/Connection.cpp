@@ -25,13 +25,19 @@ DbError::DbError(const QString& message, int code)
 
 bool DbError::needsReopen() const
 {
-    return m_code == kFileGone || m_code == kFileReplaced || m_code == kFileOtherDatabase || m_code == kFileOlderCopy
-           || m_code == kFileNoDatabase || m_code == kFileOtherCopy || m_code == kFileHoldsRefusedSave
-           || m_code == kFileReplacedDuringSave || m_code == SQLITE_READONLY_DBMOVED;
+    const int code = m_code & ~kMayHoldRefusedSave;
+    return code == kFileGone || code == kFileReplaced || code == kFileOtherDatabase || code == kFileOlderCopy
+           || code == kFileNoDatabase || code == kFileOtherCopy || code == kFileHoldsRefusedSave
+           || code == kFileReplacedDuringSave || code == SQLITE_READONLY_DBMOVED;
 }
 
 QString DbError::sentenceFor(int code)
 {
+    if (code & kMayHoldRefusedSave)
+        return sentenceFor(code & ~kMayHoldRefusedSave)
+               + QStringLiteral(" Cela s'est produit pendant un enregistrement, qui est refusé; une partie de cet"
+                                " enregistrement a pu arriver dans ce fichier, qui se lit sans erreur: rouvrez la banque"
+                                " de données, puis refaites cet enregistrement.");
     switch (code) {
     case kRecordGone:
         return QStringLiteral("Cet enregistrement n'existe plus: une autre station l'a supprimé.");

@@ -51,6 +51,11 @@ inline constexpr int kFileHoldsRefusedSave = 0x10100;
 // The same, where the file in place reads whole all the same: the save is refused and is to be made
 // again once the database is opened anew; nothing keeps the file from being worked on.
 inline constexpr int kFileReplacedDuringSave = 0x10300;
+// Added to the code of what the file put in place is (kFileReplaced, kFileOlderCopy …) where a save
+// was refused while it wrote and the file in place, which reads whole, may hold one of its pages as
+// one of its own: the sentence says so too, and that the save is to be made again once the database
+// is opened anew.
+inline constexpr int kMayHoldRefusedSave = 0x100000;
 // A file that holds pages of a refused save could not be checked yet (another station's lock kept the
 // check out): it is neither read nor written until it is, and the next statement checks it again.
 inline constexpr int kFileNotCheckedYet = 0x10400;

@@ -840,13 +840,15 @@ void FileWatch::refuseFileInPlace(const LandedPages& landed)
     if (!otherFile) {
         if (const std::vector<PageWritten> held = pagesHeld(mainFile(), landed.pages); !held.empty()) {
             const RefusedSaveVerdict verdict = checkFileInPlace(m_conn.m_path, m_conn.m_busyTimeout);
+            // Whole, the file is worked on, and the save made again: the copy of the state judged
+            // holds part of it; a copy of another state may hold such a page as its own already, and
+            // is told as what it is too.
             if (const int told = refusalOfVerdict(m_conn.m_path, mainFile(), held, verdict))
                 refusal = told;
-            // Whole, the copy of the state judged that holds part of the save is worked on, and the
-            // save made again. A copy of another state may hold such a page as its own already: it
-            // is told as what it is.
             else if (refusal == kFileReplaced && landed.inJudgedState)
                 refusal = kFileReplacedDuringSave;
+            else
+                refusal |= kMayHoldRefusedSave;
         }
     }
     // Reads do not look at a refused file again; a file that is this database is followed later.

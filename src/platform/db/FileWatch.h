@@ -93,10 +93,11 @@ struct FileStamp {
 //   SQLite's integrity check says what the file in place is: damaged, the refusal says so
 //   (kFileHoldsRefusedSave) and the note keeps every connection from opening, reading or writing the
 //   file until the copy is put in place once more or the file repaired (never because a later save
-//   wrote over a page: none does); whole, the note goes, and the refusal says what the file is
-//   (kFileReplacedDuringSave for the copy of the state judged with part of the save in it); not
-//   checked (another station's lock), the note stays without verdict (kFileNotCheckedYet), and the
-//   next station that meets it checks the file;
+//   wrote over a page: none does); whole, the note goes, and the refusal says that the save is to be
+//   made again, part of it in the file (kFileReplacedDuringSave, the copy of the state judged), or
+//   what the file is and that part of it may be there (kMayHoldRefusedSave, a copy of another
+//   state); not checked (another station's lock), the note stays without verdict
+//   (kFileNotCheckedYet), and the next station that meets it checks the file;
 // - a read outside a transaction looks the same way, without waiting for a lock, and takes the
 //   newest mark it finds as seen; it looks again once the file's header changed (any write, any
 //   file copied over it), or a second after its last look.

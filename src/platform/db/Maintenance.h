@@ -9,8 +9,8 @@
 
 namespace db {
 
-// True for the errors of a damaged file (SQLITE_CORRUPT, SQLITE_NOTADB, a file that holds a page of a
-// refused save or its trace).
+// True for the errors of a damaged file (SQLITE_CORRUPT, SQLITE_NOTADB, a file that a refused save
+// left damaged).
 bool isDamage(const DbError& e);
 
 // The problems SQLite's integrity check finds; empty for a sound file.
