@@ -1614,9 +1614,10 @@ void expectWorkedOn(const QString& path)
 // writes it from its first bytes on), and may land between the station's look at the file and the
 // page it then writes. Where it lands once pages of the save went out, the save is refused and the
 // station says whether the file in place holds a page of it: then SQLite's integrity check tells.
-// Damaged, every station is told so when it reads or writes it, until the copy is put in place once
-// more; whole, the refusal says that the save is to be made again, and the file is worked on. Where
-// it holds none, the refusal is the one of a replaced file, and nothing is noted.
+// Damaged, every station is told so when it reads or writes it (one whose last look, right before,
+// found the header the copy has too), until the copy is put in place once more; whole, the refusal
+// says that the save is to be made again, and the file is worked on. Where it holds none, the
+// refusal is the one of a replaced file, and nothing is noted.
 TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThem)
 {
     const struct {
@@ -1657,6 +1658,10 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         // The file as the save judges it, taken just before it.
         const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
         ASSERT_TRUE(QFile::copy(path, judged));
+        // Another station reads the file right before the save: its last look found the header that a
+        // copy of the state judged has.
+        const std::shared_ptr<Connection> reader = Connection::open(path);
+        reader->scalar(count);
         testenv::OnFirstPageWritten hook(
             station, [&] { testenv::copyOverPart(judged, path, 0, k.copied); }, k.atCommitOnly, k.afterPages, k.moment);
         // Where the file in place holds a page of the save, the refusal says whether it is damaged
@@ -1698,9 +1703,10 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
             expectWorkedOn(path);
             continue;
         }
-        // Nobody works on the damaged file: this station's reads and writes, and another station's
-        // opening, are refused with it.
+        // Nobody works on the damaged file: this station's reads and writes, the reads of the station
+        // that read right before, and another station's opening, are refused with it.
         const std::function<void()> work[] = {
+            [&] { reader->scalar(count); },
             [&] { station->scalar(count); },
             [&] { writeRow(*station, QStringLiteral("Danach")); },
             [&] { Connection::open(path); },

@@ -424,6 +424,13 @@ void FileWatch::lookBeforeRead()
             stampFile();
         return;
     }
+    // Before anything is read of it, at every read (without a note it costs one look at the folder):
+    // such a file may read well where its damage is not, and a copy of the state this station saw
+    // that a refused save left damaged has the very header the last look found.
+    if (const int held = refusalOfHeldNote(m_conn.m_path, mainFile(), m_conn.m_busyTimeout)) {
+        m_lookedHeader.reset();
+        throwFileProblem(held);
+    }
     // The whole look costs a few dozen microseconds, too much for every statement of a list. The
     // file's header changes with every write of any station and with any other file copied over
     // it: while it is as the last look found it, a look at least every second is enough (a copy
@@ -434,9 +441,6 @@ void FileWatch::lookBeforeRead()
     if (m_lookedHeader == header && m_lookedAt.isValid() && !m_lookedAt.hasExpired(kLookEveryMs))
         return;
     m_lookedHeader.reset();
-    // Before anything is read of it: such a file may read well where its damage is not.
-    if (const int held = refusalOfHeldNote(m_conn.m_path, mainFile(), m_conn.m_busyTimeout))
-        throwFileProblem(held);
     FileIdentity now;
     try {
         now = lookAtOpenFile(0);

@@ -98,9 +98,10 @@ struct FileStamp {
 //   what the file is and that part of it may be there (kMayHoldRefusedSave, a copy of another
 //   state); not checked (another station's lock), the note stays without verdict
 //   (kFileNotCheckedYet), and the next station that meets it checks the file;
-// - a read outside a transaction looks the same way, without waiting for a lock, and takes the
-//   newest mark it finds as seen; it looks again once the file's header changed (any write, any
-//   file copied over it), or a second after its last look.
+// - a read outside a transaction looks for such a note every time; at the file it looks the same
+//   way as a write, without waiting for a lock, and takes the newest mark it finds as seen; it looks
+//   again once the file's header changed (any write, any file copied over it), or a second after
+//   its last look.
 // Another database, an older copy of this one, a copy that went on without what this station saw,
 // or a file that is no database is never followed nor written: reads and writes fail with a DbError
 // that says what happened (needsReopen()), and nothing is written. A look that gets no definite
