@@ -9,12 +9,15 @@
 #include "entry/frmMStandblatt.h"
 #include "mainwindow/StandblattGuard.h"
 #include "platform/db/FileIdentity.h"
+#include "platform/db/WriteWatch.h"
+#include "support/BusySleeps.h"
 #include "support/RowHook.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace entry {
@@ -951,6 +954,61 @@ TEST_F(StationFile, TheCheckAfterARefusedSaveSaysThatTheFileIsBeingChecked)
     EXPECT_EQ(ui.openProgressWindows(), 0);
     expectRefusal(heldSentence(kDuringSave), true);
     EXPECT_FALSE(w->isClosed());
+}
+
+} // namespace entry
+
+namespace entry {
+
+// A note of a refused save left without its verdict (its station killed before it checked the file)
+// has the file checked by the station that opens it; another station's lock keeps the check waiting.
+// Meanwhile a window says that the file is being checked, and the windows are painted between the
+// tries for the lock, not only once it is gone; then the file, whole, opens without a word.
+TEST_F(StationFile, TheCheckThatWaitsForAnotherStationsLockLetsTheWindowsPaint)
+{
+    freshDatabase();
+    CloseConnection();
+    const std::shared_ptr<db::Connection> locker = db::Connection::open(gDBPath);
+    // The note names the file's first page, as the file holds it.
+    QFile file(gDBPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(100);
+    const int pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+    file.seek(0);
+    const QByteArray first = file.read(pageSize);
+    file.close();
+    QFile note(gDBPath + QStringLiteral("-refused"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("Vantrel: pages of a refused save\n0 " + QByteArray::number(pageSize) + ' '
+               + QByteArray::number(qulonglong(db::pageHash(first.constData(), pageSize)), 16) + '\n');
+    note.close();
+    locker->executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    // The lock goes after some tries; the events let run with the check's window open until then.
+    testenv::BusySleeps sleeps;
+    int tries = 0;
+    bool released = false;
+    std::function<void()> tryOnce = [&] {
+        if (++tries < 8) {
+            sleeps.beforeNextSleep(tryOnce);
+            return;
+        }
+        locker->executeScript(QStringLiteral("ROLLBACK"));
+        released = true;
+    };
+    sleeps.beforeNextSleep(tryOnce);
+    int painted = 0;
+    ui.onProcessEvents([&] {
+        if (!released)
+            painted += ui.openProgressWindows();
+    });
+    OpenConnection();
+    ui.onProcessEvents({});
+    EXPECT_TRUE(released);
+    EXPECT_GE(painted, 5) << "the windows were not painted while the check waited for the lock";
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(gConnection);
+    EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
 }
 
 } // namespace entry

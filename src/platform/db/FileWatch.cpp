@@ -150,8 +150,9 @@ FileIdentity identityUnderPath(const QString& path, int busyTimeout, std::option
 }
 
 // Shows that a file is being checked while SQLite's check reads it, which takes seconds over a large
-// file: a wait cursor and a line that says so (the services' progress shows it once the check takes
-// its time), and the windows painted meanwhile, each time another hundredth of the file is read.
+// file, or waits for another station's lock: a wait cursor and a line that says so (the services'
+// progress shows it once the check takes its time), and the windows painted meanwhile, each time
+// another hundredth of the file is read, and between the tries for the lock.
 class CheckShown {
 public:
     explicit CheckShown(const QString& path)
@@ -169,21 +170,47 @@ public:
     CheckShown(const CheckShown&) = delete;
     CheckShown& operator=(const CheckShown&) = delete;
 
-    // While it stands, the reads of `check`'s file count.
-    class Reads {
+    // While it stands, the reads of `check`'s file count, and `check` waits for another station's
+    // lock as long as `busyTimeout` asks (as SQLite's own wait does: the sleeps asked for add up to
+    // it), in short sleeps.
+    class Watch {
     public:
-        Reads(CheckShown& shown, sqlite3* check)
-            : m_check(check)
+        Watch(CheckShown& shown, sqlite3* check, int busyTimeout)
+            : m_shown(shown)
+            , m_check(check)
+            , m_left(busyTimeout)
         {
             if (shown.m_progress)
                 observeReads(check, &CheckShown::read, &shown);
+            sqlite3_busy_handler(check, &Watch::busy, this);
         }
-        ~Reads() { observeReads(m_check, nullptr, nullptr); }
-        Reads(const Reads&) = delete;
-        Reads& operator=(const Reads&) = delete;
+        ~Watch()
+        {
+            observeReads(m_check, nullptr, nullptr);
+            sqlite3_busy_handler(m_check, nullptr, nullptr);
+        }
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
 
     private:
+        static int busy(void* self, int tries)
+        {
+            auto& watch = *static_cast<Watch*>(self);
+            if (watch.m_left <= 0)
+                return 0;
+            // Short at first, for a lock that goes at once; never so long that the window does not
+            // answer between two tries.
+            const int step = std::min({1 << std::min(tries, 7), 100, watch.m_left});
+            sqlite3_sleep(step);
+            watch.m_left -= step;
+            if (watch.m_shown.m_progress)
+                ui::Ui().processEvents();
+            return 1;
+        }
+
+        CheckShown& m_shown;
         sqlite3* m_check;
+        int m_left;
     };
 
 private:
@@ -249,10 +276,9 @@ RefusedSaveVerdict checkFileInPlace(const QString& path, int busyTimeout)
         if (rc != SQLITE_OK)
             return RefusedSaveVerdict::Unknown;
         sqlite3_extended_result_codes(check, 1);
-        sqlite3_busy_timeout(check, busyTimeout);
         // The indexes are ordered by the program's collations.
         registerFunctions(check);
-        const CheckShown::Reads reads(shown, check);
+        const CheckShown::Watch watch(shown, check, busyTimeout);
         int failure = 0;
         const RefusedSaveVerdict verdict = integrityVerdict(check, failure);
         if (verdict != RefusedSaveVerdict::Unknown || failure != SQLITE_READONLY_ROLLBACK)
