@@ -55,6 +55,10 @@ const char16_t* const kDuringSave = u"Le fichier de la banque de données a ét�
                                     u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
                                     u" fichier mis à sa place, qui se lit sans erreur: rouvrez la banque de données, puis"
                                     u" refaites cet enregistrement.";
+const char16_t* const kNotChecked = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant"
+                                    u" un enregistrement refusé, et il ne peut pas être vérifié maintenant: une autre"
+                                    u" station ou un autre programme y accède. Rien n'y est lu ni écrit avant qu'il le"
+                                    u" soit; réessayez dans un instant.";
 
 // How a copy put in place, which holds a page of a refused save, is told: damaged, or, where SQLite's
 // integrity check finds nothing in it, as what it is (`whole`).
@@ -1009,6 +1013,78 @@ TEST_F(StationFile, TheCheckThatWaitsForAnotherStationsLockLetsTheWindowsPaint)
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
     EXPECT_TRUE(gConnection);
     EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+}
+
+} // namespace entry
+
+namespace entry {
+
+// A copy over a festival's file lands as soon as it has written its first bytes, and writes the rest
+// for a while after (`cp` writes the file from its first bytes to its last): the save that took a page
+// of it is refused, and the file is checked while the copy still writes it (here a few pages each time
+// the check lets the windows paint). What the check finds then is not what the file will be: the
+// refusal says that the file cannot be checked now, never that it is damaged, and the next opening,
+// once the copy is done, tells the file as SQLite finds it.
+TEST_F(StationFile, ACopyStillUnderWayWhileTheFileIsCheckedIsNotToldDamaged)
+{
+    constexpr qint64 kLanded = 8192;
+    // Landings, and what the openings after them found: the file whole, or damaged.
+    int landings = 0;
+    std::map<bool, int> damaged;
+    bool fired = true;
+    for (int page = 1; fired; ++page) {
+        SCOPED_TRACE("between the look and the COMMIT's page " + std::to_string(page + 1));
+        ASSERT_LE(page, 40) << "the hook never stops firing";
+        freshDatabase();
+        const std::unique_ptr<SheetWindow> w = typedSheet(false);
+        const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
+        QFile::remove(judged);
+        ASSERT_TRUE(QFile::copy(gDBPath, judged));
+        testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOverPart(judged, gDBPath, 0, kLanded); }, true,
+                                         page, db::PageMoment::AfterLook);
+        // The copy goes on, a few pages at a time, while the check reads the file.
+        qint64 copied = kLanded;
+        const qint64 size = QFileInfo(judged).size();
+        ui.onProcessEvents([&] {
+            if (copied < size)
+                testenv::copyOverPart(judged, gDBPath, copied, std::min(copied + kLanded, size));
+            copied += kLanded;
+        });
+        ui.answer(ui::Answer::No);
+        w->cmdUebernehmen_Click();
+        ui.onProcessEvents({});
+        fired = hook.fired();
+        if (!fired) {
+            EXPECT_TRUE(w->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+            ui.clear();
+            continue;
+        }
+        ++landings;
+        ASSERT_GT(copied, kLanded) << "the copy did not go on while the file was checked";
+        expectRefusal(kNotChecked, true);
+        ui.answer(ui::Answer::No);
+        w->cmdVerwerfen_Click();
+        ui.clear();
+        // Opened once the copy is done: as SQLite finds the file.
+        if (copied < size)
+            testenv::copyOverPart(judged, gDBPath, copied);
+        CloseConnection();
+        ui.answer(ui::Answer::No);
+        const char16_t* const found = heldSentence(nullptr);
+        ++damaged[found == kHolds];
+        OpenConnection();
+        if (found == kHolds) {
+            ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_TRUE(ui.messages().front().text.startsWith(QString::fromUtf16(kHolds)));
+        } else {
+            EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+        }
+        ui.clear();
+        CloseConnection();
+    }
+    EXPECT_GT(landings, 1);
+    EXPECT_GT(damaged[false], 0);
 }
 
 } // namespace entry

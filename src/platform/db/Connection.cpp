@@ -80,8 +80,9 @@ QString DbError::sentenceFor(int code)
                               " enregistrement.");
     case kFileNotCheckedYet:
         return QStringLiteral("Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
-                              " enregistrement refusé, et il ne peut pas être vérifié maintenant: une autre station y"
-                              " accède. Rien n'y est lu ni écrit avant qu'il le soit; réessayez dans un instant.");
+                              " enregistrement refusé, et il ne peut pas être vérifié maintenant: une autre station ou"
+                              " un autre programme y accède. Rien n'y est lu ni écrit avant qu'il le soit; réessayez dans"
+                              " un instant.");
     case kWriteHeldBack:
         return QStringLiteral("L'enregistrement a été arrêté avant d'écrire quoi que ce soit dans le fichier: le disque"
                               " et la banque de données sont intacts. Répétez la commande.");

@@ -57,7 +57,8 @@ inline constexpr int kFileReplacedDuringSave = 0x10300;
 // is opened anew.
 inline constexpr int kMayHoldRefusedSave = 0x100000;
 // A file that holds pages of a refused save could not be checked yet (another station's lock kept the
-// check out): it is neither read nor written until it is, and the next statement checks it again.
+// check out, or a copy still under way wrote the file meanwhile): it is neither read nor written
+// until it is, and the next statement checks it again.
 inline constexpr int kFileNotCheckedYet = 0x10400;
 // A page of a save was held back before the save's mark stood in the file (WriteWatch): the save
 // failed with nothing written, the file and the disk are sound, and the command may be run again.

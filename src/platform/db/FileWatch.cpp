@@ -261,8 +261,10 @@ RefusedSaveVerdict integrityVerdict(sqlite3* check, int& failure)
 // so that SQLite plays back a journal of the file in place (the state that station judged, put back
 // as it was) or drops one of another file (WriteWatch), as any station that writes the file would,
 // and checked as it is then. Not known when another station's lock keeps the check out beyond
-// `busyTimeout`.
-RefusedSaveVerdict checkFileInPlace(const QString& path, int busyTimeout)
+// `busyTimeout`, nor when something wrote the file since `since` (the file as its refusal found it;
+// none: as the check begins) or while it was checked (a copy still under way, which a copy over a
+// large file is for a while after it landed): what the check found is not what the file will be.
+RefusedSaveVerdict checkFileInPlace(const QString& path, int busyTimeout, const std::optional<FileStamp>& since = {})
 {
     CheckShown shown(path);
     for (const int access : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
@@ -279,8 +281,13 @@ RefusedSaveVerdict checkFileInPlace(const QString& path, int busyTimeout)
         // The indexes are ordered by the program's collations.
         registerFunctions(check);
         const CheckShown::Watch watch(shown, check, busyTimeout);
+        // The file as the check begins, a journal played back first (where the handle may write).
+        sqlite3_exec(check, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        const std::optional<FileStamp> before = since ? since : stampOf(path);
         int failure = 0;
         const RefusedSaveVerdict verdict = integrityVerdict(check, failure);
+        if (verdict != RefusedSaveVerdict::Unknown && stampOf(path) != before)
+            return RefusedSaveVerdict::Unknown;
         if (verdict != RefusedSaveVerdict::Unknown || failure != SQLITE_READONLY_ROLLBACK)
             return verdict;
     }
@@ -839,6 +846,8 @@ void FileWatch::explainFailedRead()
 
 void FileWatch::refuseFileInPlace(const LandedPages& landed)
 {
+    // The file as the refusal finds it: a copy still under way writes it on meanwhile.
+    const std::optional<FileStamp> found = stampOf(m_conn.m_path);
     // What the connection's cache holds of the file is not the file's: pages read while a copy wrote
     // it, or written into a file no longer under the path.
     sqlite3_db_release_memory(handle());
@@ -869,7 +878,7 @@ void FileWatch::refuseFileInPlace(const LandedPages& landed)
     // holds none of them.
     if (!otherFile) {
         if (const std::vector<PageWritten> held = pagesHeld(mainFile(), landed.pages); !held.empty()) {
-            const RefusedSaveVerdict verdict = checkFileInPlace(m_conn.m_path, m_conn.m_busyTimeout);
+            const RefusedSaveVerdict verdict = checkFileInPlace(m_conn.m_path, m_conn.m_busyTimeout, found);
             // Whole, the file is worked on, and the save made again: the copy of the state judged
             // holds part of it; a copy of another state may hold such a page as its own already, and
             // is told as what it is too.

@@ -96,8 +96,9 @@ struct FileStamp {
 //   wrote over a page: none does); whole, the note goes, and the refusal says that the save is to be
 //   made again, part of it in the file (kFileReplacedDuringSave, the copy of the state judged), or
 //   what the file is and that part of it may be there (kMayHoldRefusedSave, a copy of another
-//   state); not checked (another station's lock), the note stays without verdict
-//   (kFileNotCheckedYet), and the next station that meets it checks the file;
+//   state); not checked (another station's lock, or a copy still under way that wrote the file
+//   meanwhile), the note stays without verdict (kFileNotCheckedYet), and the next station that meets
+//   it checks the file;
 // - a read outside a transaction looks for such a note every time; at the file it looks the same
 //   way as a write, without waiting for a lock, and takes the newest mark it finds as seen; it looks
 //   again once the file's header changed (any write, any file copied over it), or a second after
