@@ -613,12 +613,16 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                 lines.push_back(&line);
                 places.push_back(at);
             }
+            // What the series after one written nowhere across a replaced file wait on; a series taken
+            // begins the count anew.
+            Series::After after = Series::After::Nothing;
             for (const Piece& piece : cutInto(lines, size_t(length))) {
                 Series series{barcode, stich,
                               QStringLiteral("%1:%2").arg(places[piece.from].first).arg(places[piece.from].second)};
                 series.complete = piece.complete;
                 series.broken = piece.broken;
                 series.sameFile = file != nullptr;
+                series.after = piece.taken ? Series::After::Nothing : after;
                 bool waitsHere = false;
                 std::map<qint64, int> there;
                 for (size_t i = piece.from; i < piece.to; ++i) {
@@ -646,6 +650,14 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                         ++series.letGo;
                     }
                 }
+                const bool acrossFiles = places[piece.from].first != places[piece.to - 1].first;
+                const size_t holders = there.size() + (series.here > 0 ? 1 : 0);
+                if (piece.taken)
+                    after = Series::After::Nothing;
+                else if (acrossFiles && series.letGo > 0)
+                    after = Series::After::LetGo;
+                else if (acrossFiles && holders > 1)
+                    after = std::max(after, Series::After::Split);
                 if (!waitsHere)
                     continue;
                 for (const auto& [part, n] : there)
@@ -653,7 +665,7 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                 // Its shots by exercise, where every line of it is held here: the waiting row of the
                 // line, else (a series taken before, read again) the row taken.
                 const bool mine = !piece.taken || piece.taken->first == open;
-                if (series.here == int(piece.to - piece.from) && mine)
+                if (series.here == int(piece.to - piece.from) && mine && series.after == Series::After::Nothing)
                     for (const PassageRow* ex : exercises) {
                         Pile p{open, barcode, stich, piece.taken ? db::Value(piece.taken->second) : db::Value(), {}};
                         p.exercise = ex->uebungID;
@@ -674,7 +686,8 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                         if (p.shots.size() == piece.to - piece.from && !p.waiting.empty())
                             series.shots.push_back(std::move(p));
                     }
-                if (!piece.taken && !piece.complete && !piece.broken && series.there.empty())
+                if (!piece.taken && !piece.complete && !piece.broken && series.there.empty()
+                    && series.after == Series::After::Nothing)
                     series.stays = outside(s, &path, length);
                 out.push_back(std::move(series));
             }
@@ -852,13 +865,17 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
             for (const Holding& h : s.there)
                 lines += h.lines;
             reason = brokenLine(who(s.barcode), lines, exercises.front()->description);
-        } else if (!s.there.empty())
+        } else if (!s.there.empty() && s.after == Series::After::Nothing)
             reason = QStringLiteral(
                          "%1: la série du %2 est partagée, %3; elle n'est transférée dans %4 tant que ses coups ne"
                          " sont pas repris dans l'une à son démarrage!")
                          .arg(who(s.barcode), exercises.front()->description, splitOver(m_db, s.here, s.there),
                               noneOf(festivalsOf(s)));
-        else if (!s.stays.empty()) {
+        else if (s.after != Series::After::Nothing) {
+            // Named once it holds as many shots as a series; until then it is one in progress.
+            if (s.complete || !s.there.empty())
+                reason = afterLine(who(s.barcode), exercises.front()->description, s.after == Series::After::LetGo);
+        } else if (!s.stays.empty()) {
             int shots = 0;
             for (const Holding& h : s.stays)
                 shots += h.lines;

@@ -114,6 +114,11 @@ public:
         std::vector<Holding> there = {};
         std::vector<Theirs> theirs = {};
         bool sameFile = false; // every line of it is a line of the file read now
+        // A series before it in its sequence is written nowhere as it stands (split, or lacking shots let
+        // go) and runs across a file that replaced another: whether those shots are the first of his
+        // series or stale ones decides where this one begins, so it is not written on either guess.
+        enum class After { Nothing, Split, LetGo };
+        After after = After::Nothing;
         // By exercise of the open part, where it holds every line: its shots.
         std::vector<Pile> shots = {};
         // In progress here: other parts' series in progress of the start number and code that the cut
@@ -125,7 +130,7 @@ public:
             int others = 0;
             for (const Holding& h : there)
                 others += h.lines;
-            return sameFile && !broken && letGo == 0 && others == int(theirs.size());
+            return sameFile && !broken && letGo == 0 && after == After::Nothing && others == int(theirs.size());
         }
     };
     // The open part's series (those with a shot waiting here), in the order of their lines. The file,

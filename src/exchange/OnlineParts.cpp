@@ -136,6 +136,21 @@ QString brokenLine(const QString& who, int shots, const QString& exercise)
            + kNowhere;
 }
 
+QString afterLine(const QString& who, const QString& exercise, bool letGo)
+{
+    const QString line = QStringLiteral("%1: où commence la série du %2 qui suit %3 dépend de %4 lus dans un fichier de"
+                                        " données de tir remplacé depuis")
+                             .arg(who, exercise,
+                                  letGo ? QStringLiteral("celle qui a perdu des coups abandonnés au démarrage")
+                                        : QStringLiteral("sa série partagée"),
+                                  letGo ? QStringLiteral("ces coups") : QStringLiteral("ses coups"));
+    // Shots let go are gone: nothing ever tells where it begins.
+    if (letGo)
+        return line + kNowhere;
+    return line + QStringLiteral("; elle n'est transférée qu'une fois celle-ci reprise dans une base de données à son"
+                                 " démarrage!");
+}
+
 bool lacksShots(const QString& line)
 {
     return line.endsWith(kNowhere);

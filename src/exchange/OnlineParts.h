@@ -56,6 +56,9 @@ QString notFoundLine(const QString& barcode);
 // too few before a series taken (who, shots, exercise). No festival transfers such a series.
 QString letGoLine(const QString& who, int shots, const QString& exercise);
 QString brokenLine(const QString& who, int shots, const QString& exercise);
+// The log line of a series that follows one written nowhere across a file that replaced another (a split
+// series, or one that lost shots let go at a start anew): where it begins depends on that series.
+QString afterLine(const QString& who, const QString& exercise, bool letGo);
 // Whether a series named with that line lacks shots.
 bool lacksShots(const QString& line);
 // Lines of the shot-data file named by shooter, as Start's questions and the log name them: by start

@@ -26,8 +26,9 @@ using onlinetest::series;
 // copy (kept apart, "Non" to its first question), in the same shot-data file or in one that replaced it.
 // Her next series then comes in the copy or in the original. The split series is named as split, never
 // completed with the next one, which is written where it was read; each Start asks about the split
-// series, and "Oui" makes it whole where it is said. Without a copy, the original writes her first
-// series and names the next as one of a shooter with results.
+// series, and "Oui" makes it whole where it is said. Across a new file the next series waits, named,
+// until then: whether the split one's first shots are hers or stale decides where it begins. Without a
+// copy, the original writes her first series and names the next as one of a shooter with results.
 TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
 {
     const QStringList anna = series(1002, 2, {9, 9, 9, 10, 10, 10});
@@ -48,6 +49,10 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
                          " son démarrage!");
     const QString asked
         = QStringLiteral("- Meier Anna (code de bar 1002), B Kurz: 3 coup(s) ici et 3 coup(s) lus pour %1");
+    const QString after
+        = QStringLiteral("Schütze Meier Anna: où commence la série du B Kurz qui suit sa série partagée dépend de ses"
+                         " coups lus dans un fichier de données de tir remplacé depuis; elle n'est transférée qu'une"
+                         " fois celle-ci reprise dans une base de données à son démarrage!");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto [original, copy] = copiedAfter(anna.mid(0, 3));
@@ -93,7 +98,10 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
         EXPECT_TRUE(pointsIn(nextIn, 2, 2).isEmpty());
         appendShots(bytesOf(next.mid(3)));
         w->Timer1_Timer();
-        EXPECT_EQ(pointsIn(nextIn, 2, 2), second);
+        // Across the new file, where her next series begins depends on the split one's shots, which may
+        // be a series of hers or stale ones: it waits, named, until the split series is taken whole.
+        EXPECT_EQ(pointsIn(nextIn, 2, 2), c.replaced ? QStringList{} : second);
+        EXPECT_EQ(w->txtLog->toPlainText().contains(after), c.replaced) << w->txtLog->toPlainText().toStdString();
         EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("n'en font pas partie")))
             << w->txtLog->toPlainText().toStdString();
         w->mnuStop_Click();
@@ -101,20 +109,33 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
         EXPECT_FALSE(logText(w->logPath()).contains(QStringLiteral("coups pour")))
             << logText(w->logPath()).toStdString();
 
-        // The other festival, going on: asked about the split series; "Oui" makes it whole there.
+        // The other festival, going on: asked about the split series; "Oui" makes it whole there. Its
+        // notice names the series that waits for it.
         db::Connection& other = c.next == Next::InCopy ? *original : *copy;
         gConnection = c.next == Next::InCopy ? original : copy;
         auto o = load();
         const int before = int(ui.messageTexts().size());
-        startWith(*o, {ui::Answer::No, ui::Answer::Yes});
-        ASSERT_EQ(ui.messageTexts().size(), before + 2);
+        if (c.replaced)
+            startWith(*o, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
+        else
+            startWith(*o, {ui::Answer::No, ui::Answer::Yes});
+        ASSERT_EQ(ui.messageTexts().size(), before + (c.replaced ? 3 : 2));
         EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(asked.arg(c.next == Next::InCopy ? atCopy : atOriginal)))
             << ui.messageTexts().at(before + 1).toStdString();
+        if (c.replaced) {
+            EXPECT_TRUE(ui.messageTexts().at(before + 2).contains(QStringLiteral("- ") + after))
+                << ui.messageTexts().at(before + 2).toStdString();
+        }
         o->Timer1_Timer();
         EXPECT_EQ(pointsIn(other, 2, 2), first);
-        EXPECT_EQ(pointsIn(nextIn, 2, 2), second);
         o->mnuStop_Click();
         EXPECT_TRUE(o->close());
+        if (c.replaced) {
+            // Where her next series begins is known now: the festival that holds it writes it.
+            gConnection = c.next == Next::InCopy ? copy : original;
+            oneTick({ui::Answer::No}, [](frmOnline&) {});
+        }
+        EXPECT_EQ(pointsIn(nextIn, 2, 2), second);
     }
 
     // Without a copy: her first series, then the next, named as a second series of hers.
@@ -197,9 +218,11 @@ TEST_F(OnlineWindowTest, ASeriesGoesOnInTheFileThatReplacesItsFileWhateverAnothe
 // path) holds his last six, then his next series. X starts anew: its Start names the four shots, which
 // the file read again does not hold. Kept ("Non"), they are the first shots of the series they begin,
 // as if X had gone on: his series is written whole, and the next is named as a second series of his.
-// Let go ("Oui"), his series lacks them: it is named and written nowhere, and his next series is written
-// as it was shot; another festival's Start names it and promises nothing of it. Going on without a
-// start anew, the same as kept.
+// Let go ("Oui"), his series lacks them: it is named and written nowhere. Whether the four were the first
+// shots of his series or stale ones of an earlier shooting decides where his next series begins, and
+// nothing tells it any more: it is named and written nowhere either, as it would be wrong on one of the
+// two. Another festival's Start names both and promises nothing of them. Going on without a start
+// anew, the same as kept.
 TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
 {
     const QStringList hans = series(1001, 1, {9, 9, 9, 9, 10, 10, 10, 10, 10, 10});
@@ -213,6 +236,10 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
     const QString letGo
         = QStringLiteral("Schütze Muster Hans: la série du A Feld a perdu 4 coup(s), abandonné(s) au démarrage; elle"
                          " n'est transférée dans aucune base de données!");
+    const QString after
+        = QStringLiteral("Schütze Muster Hans: où commence la série du A Feld qui suit celle qui a perdu des coups"
+                         " abandonnés au démarrage dépend de ces coups lus dans un fichier de données de tir remplacé"
+                         " depuis; elle n'est transférée dans aucune base de données!");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshStation();
@@ -239,22 +266,22 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
             appendShots(bytesOf(shots));
             w->Timer1_Timer();
         }
-        EXPECT_EQ(pointsOf(results(1, 1)),
-                  c.start == Start::LetGo ? (QStringList{"7", "7", "7", "7", "7", "7", "28"}) : whole);
+        EXPECT_EQ(pointsOf(results(1, 1)), c.start == Start::LetGo ? QStringList{} : whole);
         EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("n'en font pas partie")))
             << w->txtLog->toPlainText().toStdString();
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         const QString log = logText(w->logPath());
         EXPECT_EQ(log.count(letGo), c.start == Start::LetGo ? 1 : 0) << log.toStdString();
+        EXPECT_EQ(log.count(after), c.start == Start::LetGo ? 1 : 0) << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral(
                       "Schütze Muster Hans: a déjà des résultats dans A Feld, la série n'est pas transférée!")),
                   c.start == Start::LetGo ? 0 : 1)
             << log.toStdString();
         if (c.start != Start::LetGo)
             continue;
-        // Another festival at the station is told of the series that lacks its shots, and promised
-        // nothing of it.
+        // Another festival at the station is told of the series that lacks its shots and of the one after
+        // it, and promised nothing of them.
         const std::shared_ptr<db::Connection> festival = gConnection;
         gConnection = otherFestival();
         const int told = int(ui.messageTexts().size());
@@ -262,7 +289,8 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
         EXPECT_EQ(ui.messageTexts().at(told + 1),
                   QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
                                  " dans celle-ci:\r\n")
-                      + shown(*festival) + QStringLiteral(": 1 série(s)\r\n- ") + letGo);
+                      + shown(*festival) + QStringLiteral(": 1 série(s)\r\n- ") + letGo + QStringLiteral("\r\n- ")
+                      + after);
         gConnection = festival;
     }
 }

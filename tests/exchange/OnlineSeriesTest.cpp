@@ -31,7 +31,7 @@ using onlinetest::shotLine;
 // the same one. In the same file, where his shots follow the two, they are one series, taken in
 // here. In a new file under the same path they are one series too, as after midnight, but nothing
 // tells that the scoring system went on with it here: it is split, named and asked about at Start,
-// and written nowhere meanwhile. Under another path his series is written as he shot it, and the two
+// and written nowhere meanwhile, nor is the series after it, whose first shot depends on it. Under another path his series is written as he shot it, and the two
 // stay last year's, named once.
 TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
 {
@@ -109,6 +109,16 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
                         + lastYearFile))
                 << ui.messageTexts().at(before + 1).toStdString();
             EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
+            // "Non" keeps it split and writes nothing on a guess: his second series (bought again) is not
+            // cut two shots into it, as it would be were the two shots his.
+            appendShots(bytesOf(series(2002, 1, std::vector<int>(10, 7), {60, 61, 62, 63, 64, 65, 66, 67, 68, 69})));
+            w->Timer1_Timer();
+            EXPECT_TRUE(results(22, 1).isEmpty());
+            EXPECT_TRUE(w->txtLog->toPlainText().contains(
+                QStringLiteral("Schütze Weber Max: où commence la série du A Feld qui suit sa série partagée dépend de"
+                               " ses coups lus dans un fichier de données de tir remplacé depuis; elle n'est transférée"
+                               " qu'une fois celle-ci reprise dans une base de données à son démarrage!")))
+                << w->txtLog->toPlainText().toStdString();
             w->mnuStop_Click();
         }
         EXPECT_TRUE(w->close());
