@@ -334,12 +334,13 @@ qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
                          {end, chain, file.path()});
         return onlineDb.lastInsertId();
     }
-    // A file moved takes its lines along: the path its series go on under is the one it is read under.
+    // A file moved takes its lines along, and those of the files it replaced under its path: the path
+    // its series go on under is the one it is read under.
+    if (found->path != file.path())
+        onlineDb.execute(QStringLiteral("UPDATE dateien SET pfad = ? WHERE pfad = ? AND id <= ?"),
+                         {file.path(), found->path, found->id});
     if (end > found->length)
-        onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ?, pfad = ? WHERE id = ?"),
-                         {end, chain, file.path(), found->id});
-    else if (found->path != file.path())
-        onlineDb.execute(QStringLiteral("UPDATE dateien SET pfad = ? WHERE id = ?"), {file.path(), found->id});
+        onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ? WHERE id = ?"), {end, chain, found->id});
     return found->id;
 }
 

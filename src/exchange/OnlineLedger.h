@@ -19,7 +19,8 @@ class ShotFile;
 
 // The record of the shot-data file as read now (table dateien): the one read before while the file
 // still begins with what was read of it (extended to the file's end, and taking the path it is read
-// under now), else a new one; 0 for a file without a complete line.
+// under now, with the files it replaced under its old path), else a new one; 0 for a file without a
+// complete line. Called within a transaction.
 qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file);
 
 // Whose a line of the shot-data file is, and which shots form a series: the one place that answers

@@ -18,6 +18,7 @@
 
 namespace {
 
+using onlinetest::OnlineTest;
 using onlinetest::OnlineWindowTest;
 using onlinetest::pointsOf;
 using onlinetest::series;
@@ -338,6 +339,34 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenThreeFestivalsIsNamedAsSuch)
     w->mnuStop_Click();
     EXPECT_TRUE(w->close());
     EXPECT_EQ(rowsIn(*original, 2) + rowsIn(*copy, 2), 0);
+}
+
+// Hans's series of A Feld goes on across the scoring system's files: four shots in its file, three in
+// the file that replaces it under its path, the last three after the person moved that file (and so
+// chose it under its new path). The files it replaced go with it: the series is written whole, as
+// when the file is moved without being replaced.
+TEST_F(OnlineTest, ASeriesGoesOnWhereItsFileIsMovedAfterAReplacedOne)
+{
+    const QStringList hans = series(1001, 1, {9, 9, 9, 9, 10, 10, 10, 10, 10, 10});
+    const QString day = setup.shotFile;
+    const QString moved = folder + QStringLiteral("/moved.csv");
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced, then moved" : "moved");
+        tickAnew(hans.mid(0, 4));
+        if (replaced)
+            writeShots(hans.mid(4, 3));
+        else
+            appendShots(bytesOf(hans.mid(4, 3)));
+        tick();
+        EXPECT_TRUE(results(1, 1).isEmpty());
+        QFile::remove(moved);
+        ASSERT_TRUE(QFile::rename(day, moved));
+        setup.shotFile = moved;
+        appendShots(bytesOf(hans.mid(7)));
+        tick();
+        EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "9", "10", "10", "40"}));
+        setup.shotFile = day;
+    }
 }
 
 } // namespace
