@@ -53,15 +53,22 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
     if (!hasColumn(QStringLiteral("wartend"), "serie")) {
         // Its key takes the database and the series: a new table in its place. What was named before
-        // names the series of a start number and code as a whole.
+        // named the shots of a start number, code and exercise as a whole: it stays where they are gathered
+        // so (shots without a place); shots with a place are cut into series, which the tick names anew.
         onlineDb.execute(
             QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
                            " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, serie TEXT NOT NULL DEFAULT '',"
                            " grund TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID, serie))"));
         onlineDb.execute(QStringLiteral("INSERT INTO wartend_neu (datenbank, barcodeID, stichID, UebungID, grund)"
-                                        " SELECT %1, barcodeID, stichID, UebungID, grund FROM wartend")
+                                        " SELECT %1, barcodeID, stichID, UebungID, grund FROM wartend w"
+                                        " WHERE NOT EXISTS (SELECT 1 FROM online o WHERE o.transferiert = 0"
+                                        " AND o.stelle IS NOT NULL AND o.barcodeID = w.barcodeID AND o.stichID = w.stichID"
+                                        " AND o.UebungID = w.UebungID%2)")
                              .arg(hasColumn(QStringLiteral("wartend"), "datenbank") ? QStringLiteral("datenbank")
-                                                                                    : QStringLiteral("0")));
+                                                                                    : QStringLiteral("0"),
+                                  hasColumn(QStringLiteral("wartend"), "datenbank")
+                                      ? QStringLiteral(" AND o.datenbank IS w.datenbank")
+                                      : QString()));
         onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
         onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
     }

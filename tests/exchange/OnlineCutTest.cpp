@@ -369,4 +369,35 @@ TEST_F(OnlineTest, ASeriesGoesOnWhereItsFileIsMovedAfterAReplacedOne)
     }
 }
 
+// The previous version named a waiting series by start number, code and exercise. Upgraded, the
+// series is named by its first line: what the previous version named of it is named again once by the
+// tick, under the rules of this one, and no longer stands beside it: Hans's series, waiting for his
+// weapon, is written once the weapon is admitted, and another festival's Start names no reason of it.
+TEST_F(OnlineWindowTest, AReasonNamedByThePreviousVersionStandsNoLongerThanItsSeriesWaits)
+{
+    const std::shared_ptr<db::Connection> festival = gConnection;
+    festival->execute(QStringLiteral("DELETE FROM ZugelasseneWaffen WHERE uebungID = 1 AND gewehrID = 7"));
+    writeShots(series(1001, 1, std::vector<int>(10, 9)) + series(1002, 2, {9, 9, 9}));
+    const QString weapon
+        = QStringLiteral("Schütze Muster Hans: l'arme Fusil A n'est pas admise dans A Feld, la série n'est pas transférée!");
+    oneTick({ui::Answer::Yes}, [&](frmOnline& w) { EXPECT_TRUE(w.txtLog->toPlainText().contains(weapon)); });
+    {
+        db::Connection previous(onlinePath());
+        previous.executeScript(QStringLiteral(
+            "CREATE TABLE wartend_alt (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL,"
+            " UebungID INTEGER NOT NULL, grund TEXT, stand TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID));"
+            " INSERT INTO wartend_alt SELECT datenbank, barcodeID, stichID, UebungID, grund, NULL FROM wartend;"
+            " DROP TABLE wartend; ALTER TABLE wartend_alt RENAME TO wartend;"));
+    }
+    festival->execute(QStringLiteral("INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 7)"));
+    oneTick({ui::Answer::No}, [](frmOnline&) {});
+    EXPECT_EQ(pointsIn(*festival, 1, 1).size(), 7);
+    gConnection = otherFestival();
+    const int before = int(ui.messageTexts().size());
+    oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+    EXPECT_FALSE(ui.messageTexts().at(before + 1).contains(weapon)) << ui.messageTexts().at(before + 1).toStdString();
+    EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(shown(*festival) + QStringLiteral(": 1 série(s)")))
+        << ui.messageTexts().at(before + 1).toStdString();
+}
+
 } // namespace
