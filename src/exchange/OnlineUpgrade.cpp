@@ -52,6 +52,7 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("ungelesen"), "serie", "INTEGER");
     addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
     if (!hasColumn(QStringLiteral("wartend"), "serie")) {
+        const bool byDatabase = hasColumn(QStringLiteral("wartend"), "datenbank");
         // Its key takes the database and the series: a new table in its place. What was named before
         // named the shots of a start number, code and exercise as a whole: it stays where they are gathered
         // so (shots without a place); shots with a place are cut into series, which the tick names anew.
@@ -64,11 +65,8 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
                                         " WHERE NOT EXISTS (SELECT 1 FROM online o WHERE o.transferiert = 0"
                                         " AND o.stelle IS NOT NULL AND o.barcodeID = w.barcodeID AND o.stichID = w.stichID"
                                         " AND o.UebungID = w.UebungID%2)")
-                             .arg(hasColumn(QStringLiteral("wartend"), "datenbank") ? QStringLiteral("datenbank")
-                                                                                    : QStringLiteral("0"),
-                                  hasColumn(QStringLiteral("wartend"), "datenbank")
-                                      ? QStringLiteral(" AND o.datenbank IS w.datenbank")
-                                      : QString()));
+                             .arg(byDatabase ? QStringLiteral("datenbank") : QStringLiteral("0"),
+                                  byDatabase ? QStringLiteral(" AND o.datenbank IS w.datenbank") : QString()));
         onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
         onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
     }
