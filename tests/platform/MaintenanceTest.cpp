@@ -1704,9 +1704,14 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
             continue;
         }
         // Nobody works on the damaged file: this station's reads and writes, the reads of the station
-        // that read right before, and another station's opening, are refused with it.
+        // that read right before (one read alone, several from one snapshot), and another station's
+        // opening, are refused with it.
         const std::function<void()> work[] = {
             [&] { reader->scalar(count); },
+            [&] {
+                db::Transaction snapshot(*reader, db::Transaction::Kind::Deferred);
+                reader->scalar(count);
+            },
             [&] { station->scalar(count); },
             [&] { writeRow(*station, QStringLiteral("Danach")); },
             [&] { Connection::open(path); },

@@ -781,6 +781,8 @@ void Connection::begin(bool immediate)
         beginWrite();
         return;
     }
+    // Its reads are reads outside a transaction until it writes: the look before them is the same.
+    m_watch.lookBeforeRead();
     m_watch.followReplacedFile();
     try {
         runScript(m_db, QStringLiteral("BEGIN"));
