@@ -71,10 +71,11 @@ std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c)
 
 namespace {
 
-// "name (n)", the form of a name given to tell a group apart.
+// "name (n)", the form of a name given to tell a group apart; a name told apart from one told apart
+// before ("name (2) (2)") is of the same family.
 const QRegularExpression& apartForm()
 {
-    static const QRegularExpression form(QStringLiteral("^(.*) \\(\\d+\\)$"));
+    static const QRegularExpression form(QStringLiteral("^(.*?)(?: \\(\\d+\\))+$"));
     return form;
 }
 

@@ -40,7 +40,8 @@ using Members = std::set<qint64>;
 // without members or without a name tells nothing.
 std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c);
 
-// The name a name told apart stands for: "Bern Mutz" for "Bern Mutz (2)", else the name itself.
+// The name a name told apart stands for: "Bern Mutz" for "Bern Mutz (2)" and for "Bern Mutz (2) (2)",
+// else the name itself.
 QString baseName(const QString& read);
 
 // The names of the family of `read` (its base name and the names told apart from that, "base (2)"

@@ -529,8 +529,9 @@ protected:
 // third team, a second import of one file, a file that names both teams apart the other way, a
 // database that holds the name told apart and no longer its base, or the base and no name told apart
 // where the file tells it apart, a file's own group of the name told apart before the lone group or
-// beside a repeated name, and through the complete import; then the group list over all exercises
-// and the competition: each team with its own results, named as told.
+// beside a repeated name, a team the import told apart from a name told apart ("Bern Mutz (2) (2)"),
+// and through the complete import; then the group list over all exercises and the competition: each
+// team with its own results, named as told.
 TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
 {
     enum { Muster = 1, Roth, Brunner, Keller, Zaugg, Frei, Fete = 1, Match = 2 };
@@ -560,6 +561,16 @@ TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
                                   "Match 50m Thun|Bern Mutz (2)|Brunner,Keller"},
         svThunApartListed{"Bern Mutz (2) 190", "Bern Mutz 93", "Bern Mutz (2) 190"},
         svThunApartPaid{"Bern Mutz (2)|190|1|50", "Bern Mutz|93|2|30"};
+    const QString apartOfApart = QString::fromUtf8("Groupes: le groupe « Bern Mutz (2) » de la ligne {2} du fichier porte le "
+                                                   "nom du groupe de la ligne {1}; il a été importé sous le nom « Bern Mutz "
+                                                   "(2) (2) » et garde ses tireurs."),
+                  repeatedTeam = QString::fromUtf8("Groupes: le groupe « Bern Mutz (2) » de la ligne {2} du fichier porte le "
+                                                   "nom du groupe de la ligne {1}; il a été importé sous le nom « %1 », celui "
+                                                   "de son équipe (les mêmes tireurs) dans les autres programmes de tir.");
+    const QStringList apartOfApartNames{"Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Tir de fête Bern|Bern Mutz (2) (2)|Zaugg,Frei",
+                                        "Match 50m Thun|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz (2) (2)|Zaugg,Frei"},
+        apartOfApartListed{"Bern Mutz (2) 190", "Bern Mutz (2) (2) 166", "Bern Mutz (2) 190", "Bern Mutz (2) (2) 166"},
+        apartOfApartPaid{"Bern Mutz (2)|190|1|50", "Bern Mutz (2) (2)|166|2|30"};
     const struct {
         const char* what;
         std::vector<File> files; // imported in this order
@@ -641,6 +652,18 @@ TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
          {{}, {QString(itsTeam).replace("« Bern Mutz »", "« Bern Mutz (2) »").arg("Bern Mutz")}},
          {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Match 50m Thun|Bern Mutz|Muster,Roth"}, {"Bern Mutz 186", "Bern Mutz 186"},
          {"Bern Mutz|186|1|50"}},
+        // The second team of a name told apart is told apart from that name: "Bern Mutz (2) (2)" is of the family.
+        {"a name told apart that each file gives two teams",
+         {{Fete, {{u"Bern Mutz (2)", svThun}, {u"Bern Mutz (2)", third}}}, {Match, {{u"Bern Mutz (2)", svThun}, {u"Bern Mutz (2)", third}}}},
+         false, {{apartOfApart}, {QString(repeatedTeam).arg("Bern Mutz (2) (2)")}}, apartOfApartNames,
+         apartOfApartListed, apartOfApartPaid},
+        {"a name told apart given once to the team the program told apart from it",
+         {{Fete, {{u"Bern Mutz (2)", svThun}, {u"Bern Mutz (2)", third}}}, {Match, {{u"Bern Mutz (2)", third}}}}, false,
+         {{apartOfApart}, {QString(itsTeam).replace("« Bern Mutz »", "« Bern Mutz (2) »").arg("Bern Mutz (2) (2)")}},
+         {"Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Tir de fête Bern|Bern Mutz (2) (2)|Zaugg,Frei",
+          "Match 50m Thun|Bern Mutz (2) (2)|Zaugg,Frei"},
+         {"Bern Mutz (2) (2) 166", "Bern Mutz (2) 91", "Bern Mutz (2) (2) 166"},
+         {"Bern Mutz (2) (2)|166|1|50", "Bern Mutz (2)|91|2|30"}},
         {"a name never named apart is read as before", {sgBernAlone, svThunInTheMatch}, false, {{}, {}},
          {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Match 50m Thun|Bern Mutz|Brunner,Keller"}, {"Bern Mutz 192", "Bern Mutz 192"},
          {"Bern Mutz|192|1|50"}},
