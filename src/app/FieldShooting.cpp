@@ -231,8 +231,11 @@ std::optional<int> distanceOf(const QString& description)
     // among them left aside ("Stich 3, 300"), where no word before them makes them something's
     // number ("Stich 25", "May 25", "Fr. 50") and none after them is what they count ("50 Jahre",
     // "25 mai", "25 Schuss"). Another number among them makes them a date, a span or a code
-    // ("25-27 mai", "25/05/2026", "24/25"): none.
+    // ("25-27 mai", "25/05/2026", "24/25"): none. Those a word before or after sets aside may
+    // still be a weapon's distance ("Gewehr 300 und Pistole 25", "G300 Pistole 50"): beside
+    // another, none.
     std::set<int> ownDistances;
+    std::set<int> setAside;
     for (size_t first = 0, last = 0; first < numbers.size(); first = ++last) {
         while (last + 1 < numbers.size() && joined(between(last)))
             ++last;
@@ -243,16 +246,20 @@ std::optional<int> distanceOf(const QString& description)
         if (list.empty())
             continue;
         std::set<int> listed;
-        bool distances = !labelBefore(description, list.front()->start) && !wordAfter(description, list.back()->end);
+        bool distances = true;
         for (const NumberInText* n : list) {
             if (n->own && n->value && namedAlone(*n->value))
                 listed.insert(*n->value);
             else
                 distances = false;
         }
-        if (distances)
-            ownDistances.insert(listed.begin(), listed.end());
+        if (!distances)
+            continue;
+        const bool labelled = labelBefore(description, list.front()->start) || wordAfter(description, list.back()->end);
+        (labelled ? setAside : ownDistances).insert(listed.begin(), listed.end());
     }
+    if (named.empty() && !std::includes(ownDistances.begin(), ownDistances.end(), setAside.begin(), setAside.end()))
+        return std::nullopt;
 
     const std::set<int>& distances = named.empty() ? ownDistances : named;
     if (distances.size() != 1)

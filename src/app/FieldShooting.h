@@ -28,7 +28,8 @@ bool isFile(db::Connection& conn);
 //   "Feldschiessen 300er", "FS 50er"), but not where a word after it is what it counts ("50 Jahre",
 //   "25 mai", "25 Schuss"), a word before it makes it something's number ("Stich 25", "May 25",
 //   "Fr. 50") or another number joined to it, not a year, makes it a date, a span or a code
-//   ("25-27 mai", "25/05/2026", "24/25").
+//   ("25-27 mai", "25/05/2026", "24/25"). One a word sets aside may still be a weapon's distance
+//   ("Gewehr 300 und Pistole 25"): beside another, none.
 // - A number is a run of digits; a separator between two digits belongs to it ("3'300" is 3300).
 //   It is no number of its own where it is an ordinal or part of a word ("25e", "25.", "25./26.",
 //   "50.-", "25°", "3a"), and no distance where it is no whole number ("12.5").

@@ -150,6 +150,16 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Tir en campagne 300, 2026 Lausanne", "flag held, sheet 300 m, export 300 m, card 300m"},
         {"Stich 3, 300", "flag held, sheet 300 m, export 300 m, card 300m"},
         {"Tiro 300 mt.", "flag held, sheet 300 m, export 300 m, card 300m"},
+        // Two such numbers with a word after or before one of them, each a weapon's distance, in four
+        // languages: none; a number that is no distance beside one keeps it.
+        {"Feldschiessen Gewehr 300 und Pistole 25", "flag no, sheet blank, export none, card none"},
+        {"Tir fusil 300 et pistolet 50", "flag no, sheet blank, export none, card none"},
+        {"Tiro fucile 300 e pistola 25", "flag no, sheet blank, export none, card none"},
+        {"Field shooting rifle 300 and pistol 50", "flag no, sheet blank, export none, card none"},
+        {"FS G300 Pistole 50", "flag no, sheet blank, export none, card none"},
+        {"Tir fusil 300 (18 coups)", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Feldschiessen 300 (25./26. Mai)", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Tir en campagne 300 (25-27 mai)", "flag held, sheet 300 m, export 300 m, card 300m"},
         // No distance: a year alone, another number.
         {"2026", "flag no, sheet blank, export none, card none"},
         {"Tir 1300", "flag no, sheet blank, export none, card none"},
