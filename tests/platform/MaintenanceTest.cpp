@@ -1623,7 +1623,8 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
     const struct {
         const char* what;
         const char* save; // "rows": five rows in a transaction; "import": 2,000 rows that spill pages;
-                          // "update": every row of 3,000 rewritten in place, spilling without growing the file
+                          // "update": every row of 3,000 rewritten in place, spilling without growing the file;
+                          // "spill": the same after a first change, so that its pages spill before COMMIT
         bool atCommitOnly;
         int afterPages;
         db::PageMoment moment;
@@ -1638,6 +1639,8 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
          "import", true, 0, db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
         {"the same, the pages gone out before having grown nothing", "update", true, 0, db::PageMoment::AfterLook, -1,
          db::kFileHoldsRefusedSave},
+        {"the state judged copied over it between the look and a page spilled before COMMIT, pages spilled after it",
+         "spill", false, 8, db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
         {"a copy of the state judged begun between the look and the COMMIT's first page", "rows", true, 0,
          db::PageMoment::AfterLook, 8192, db::kFileHoldsRefusedSave},
         {"a copy of the state judged begun before the look at the COMMIT's first page", "rows", true, 0,
@@ -1648,7 +1651,7 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
     const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        const bool update = QByteArray(k.save) == "update";
+        const bool update = QByteArray(k.save) == "update" || QByteArray(k.save) == "spill";
         const QString path = makeDatabase(update ? 3000 : 50);
         const QString note = path + QStringLiteral("-refused");
         const std::shared_ptr<Connection> station = Connection::open(path);
@@ -1670,6 +1673,8 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         try {
             db::Transaction t(*station);
             if (update) {
+                if (QByteArray(k.save) == "spill")
+                    station->execute(QStringLiteral("UPDATE schuetzen SET aktiv = 1 - aktiv WHERE UserID = 1"));
                 station->execute(QStringLiteral("UPDATE schuetzen SET aktiv = 1 - aktiv"));
             } else {
                 const int rows = QByteArray(k.save) == "rows" ? 5 : 2000;

@@ -1005,6 +1005,10 @@ FileWatch::Commit FileWatch::beforeCommit()
         // A deferred transaction took the write lock with its first write and has written nothing
         // into the file yet: it is judged now, as a write transaction is when it begins. Pages that
         // are not the file's cannot be read again in the caller's transaction: it is refused.
+        // A transaction whose pages spilled into a file it found disturbed is refused as such: the
+        // note it left there is judged once its lock is gone, which SQLite's check of the file needs.
+        if (const WriteWatch* w = watch(); m_judged && w && w->armed && w->disturbed)
+            refuseJudgedTransaction();
         // A save refused while this transaction waited for the lock, or since it was judged, has
         // noted beside the file the pages of it the file holds: nothing is written into it.
         refuseHeldRefusedSave();
