@@ -126,12 +126,14 @@ public:
         // does not reach (under another path, or without a place).
         std::vector<Holding> stays = {};
         // Every other line a waiting shot, in the file read now: the scoring system went on with it here.
+        // So even where it follows a series written nowhere: its lines are then where it goes on, and it
+        // is written once that series is settled.
         bool goesOnHere() const
         {
             int others = 0;
             for (const Holding& h : there)
                 others += h.lines;
-            return sameFile && !broken && letGo == 0 && after == After::Nothing && others == int(theirs.size());
+            return sameFile && !broken && letGo == 0 && others == int(theirs.size());
         }
     };
     // The open part's series (those with a shot waiting here), in the order of their lines. The file,

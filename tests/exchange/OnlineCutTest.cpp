@@ -161,6 +161,60 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
         << logText(w->logPath()).toStdString();
 }
 
+// Anna's first three shots of B Kurz are read by festival Y; the scoring system's next file under the
+// same path holds her last three, read by X: the series is split. Her next series begins while a third
+// festival, Z, is open, and goes on in the same file while X is. X's Start says that a series in
+// progress in Z that the scoring system goes on with here is joined, and the tick joins it: it waits
+// in X, named, until the split series is taken whole there ("Oui"), and is then a second series of hers.
+TEST_F(OnlineWindowTest, ASeriesInProgressElsewhereAfterASplitOneIsJoinedAsStartSays)
+{
+    const std::shared_ptr<db::Connection> festivalX = gConnection;
+    const auto festivalY = otherFestival();
+    const auto festivalZ = otherFestival();
+    const QStringList anna = series(1002, 2, {9, 9, 9, 10, 10, 10});
+    const QStringList next = series(1002, 2, std::vector<int>(6, 8), {70, 71, 72, 73, 74, 75});
+    freshStation();
+    writeShots(anna.mid(0, 3));
+    gConnection = festivalY;
+    oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+    writeShots(anna.mid(3));
+    gConnection = festivalX;
+    oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+    appendShots(bytesOf(next.mid(0, 2)));
+    gConnection = festivalZ;
+    oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+
+    gConnection = festivalX;
+    auto w = load();
+    const int before = int(ui.messageTexts().size());
+    startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+    EXPECT_TRUE(ui.messageTexts().at(before + 2).contains(
+        QStringLiteral("Une série en cours là-bas que le système de tir poursuit ici dans le même fichier de données"
+                       " de tir y est jointe")))
+        << ui.messageTexts().at(before + 2).toStdString();
+    appendShots(bytesOf(next.mid(2)));
+    w->Timer1_Timer();
+    const QString box = w->txtLog->toPlainText();
+    EXPECT_TRUE(box.contains(QStringLiteral("Schütze Meier Anna: 2 coup(s) de la série du B Kurz lus pour %1 y sont joints.")
+                                 .arg(shown(*festivalZ))))
+        << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("pas reprise(s)"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("Schütze Meier Anna: où commence la série du B Kurz qui suit sa série partagée")))
+        << box.toStdString();
+    EXPECT_TRUE(pointsIn(*festivalX, 2, 2).isEmpty());
+    w->mnuStop_Click();
+
+    startWith(*w, {ui::Answer::No, ui::Answer::Yes});
+    w->Timer1_Timer();
+    EXPECT_EQ(pointsIn(*festivalX, 2, 2), (QStringList{"9", "9", "9", "10", "10", "10"}));
+    EXPECT_TRUE(w->txtLog->toPlainText().contains(
+        QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!")))
+        << w->txtLog->toPlainText().toStdString();
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(rowsIn(*festivalY, 2) + rowsIn(*festivalZ, 2), 0);
+}
+
 // Festival X reads Hans's first four shots of A Feld from the scoring system's file; festival Y, at
 // the same station, reads a file of its own under another path, where its start number 1001 shoots a
 // whole series of the same code. At midnight the scoring system starts a new file
