@@ -190,6 +190,41 @@ QString settle(db::Connection& c)
     std::vector<QString> names(groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
         names[i] = groups[i].read;
+    // The exercises each name is borne in, by its key; the groups that bear it, by its family's base.
+    std::map<QString, std::set<qint64>> bornIn;
+    std::map<QString, std::map<QString, std::vector<size_t>>> family;
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].uebungID && !groups[i].read.isEmpty()) {
+            const QString key = db::noCaseKey(groups[i].read);
+            bornIn[key].insert(*groups[i].uebungID);
+            family[db::noCaseKey(baseName(groups[i].read))][key].push_back(i);
+        }
+    // The one other name of its family (its base, or one told apart from it) that groups of exactly
+    // these members bear, under one stored name, in other exercises only: a team is its members, as
+    // the programme import decides.
+    auto toldApartBefore = [&](const std::vector<size_t>& team) -> std::optional<QString> {
+        const auto m = members.find(groups[team.front()].gruppenid);
+        if (m == members.end())
+            return std::nullopt;
+        const QString read = groups[team.front()].read;
+        std::optional<QString> found;
+        for (const auto& [key, ofName] : family[db::noCaseKey(baseName(read))]) {
+            if (key == db::noCaseKey(read))
+                continue;
+            const bool same = std::ranges::all_of(ofName, [&](size_t i) {
+                const auto g = members.find(groups[i].gruppenid);
+                return g != members.end() && g->second == m->second && groups[i].stored == groups[ofName.front()].stored;
+            });
+            if (!same || bornIn[key].size() != ofName.size())
+                continue;
+            if (found)
+                return std::nullopt;
+            found = groups[ofName.front()].read;
+        }
+        if (found && std::ranges::any_of(team, [&](size_t i) { return bornIn[db::noCaseKey(*found)].count(*groups[i].uebungID); }))
+            return std::nullopt;
+        return found;
+    };
     Apart apart(borne);
     std::set<QString> named, apartNames; // the names as read, by their keys
     for (const std::vector<size_t>& team : teams) {
@@ -197,9 +232,14 @@ QString settle(db::Connection& c)
         if (named.insert(key).second)
             continue;
         apartNames.insert(key);
-        const QString name = apart.name(groups[team.front()].read);
-        for (size_t i : team)
+        const std::optional<QString> before = toldApartBefore(team);
+        const QString name = before ? *before : apart.name(groups[team.front()].read);
+        if (before)
+            apartNames.insert(db::noCaseKey(*before));
+        for (size_t i : team) {
             names[i] = name;
+            bornIn[db::noCaseKey(name)].insert(*groups[i].uebungID);
+        }
     }
 
     QStringList renamed;
