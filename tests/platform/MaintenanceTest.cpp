@@ -1,10 +1,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FileIdentity.h"
 #include "platform/db/Maintenance.h"
+#include "platform/db/RefusedSave.h"
 #include "platform/db/WriteWatch.h"
 #include "support/BusySleeps.h"
 #include "support/RowHook.h"
 #include "support/TestEnv.h"
+
+#include <sqlite3.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QThread>
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
@@ -1798,6 +1802,87 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
 // the refusal says that it holds part of the save and notes it, by the time the save lets go of its
 // lock (a save that waited for it finds the note), and the backup put back opens; where the file in
 // place is the backup byte for byte, it is an older copy, and nothing is noted.
+namespace {
+
+// A database file as a station reads it through SQLite's descriptor: its bytes, or no answer at all
+// (a network share that fails a read for a moment).
+struct ReadFile {
+    sqlite3_file base;
+    QByteArray bytes;
+    bool answers = true;
+
+    explicit ReadFile(QByteArray content, bool answering)
+        : base{&kMethods}
+        , bytes(std::move(content))
+        , answers(answering)
+    {
+    }
+    static int read(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset)
+    {
+        const auto& f = *reinterpret_cast<ReadFile*>(file);
+        if (!f.answers)
+            return SQLITE_IOERR_READ;
+        std::memset(out, 0, size_t(amount));
+        if (offset < f.bytes.size())
+            std::memcpy(out, f.bytes.constData() + offset, size_t(std::min<qint64>(amount, f.bytes.size() - offset)));
+        return offset + amount <= f.bytes.size() ? SQLITE_OK : SQLITE_IOERR_SHORT_READ;
+    }
+    static int size(sqlite3_file* file, sqlite3_int64* out)
+    {
+        const auto& f = *reinterpret_cast<ReadFile*>(file);
+        *out = f.bytes.size();
+        return f.answers ? SQLITE_OK : SQLITE_IOERR_FSTAT;
+    }
+    static inline const sqlite3_io_methods kMethods = [] {
+        sqlite3_io_methods m{};
+        m.iVersion = 1;
+        m.xRead = &ReadFile::read;
+        m.xFileSize = &ReadFile::size;
+        return m;
+    }();
+};
+
+} // namespace
+
+// The note of a refused save stands while the file holds every page it names, and goes once the file
+// holds another one there (the copy put back). A file that gives no answer for a moment says neither:
+// the note stays, with its verdict, and the file stays refused as it was.
+TEST(RefusedSaveNote, StandsWhileTheFileCannotBeReadForAMoment)
+{
+    const QString path = makeDatabase(50);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    QByteArray other = bytes;
+    other[pageSize + 200] = char(other[pageSize + 200] ^ 0x5a);
+    const struct {
+        const char* what;
+        QByteArray read;
+        bool answers;
+        bool stands;
+    } cases[] = {
+        {"the file as noted", bytes, true, true},
+        {"another page in its place", other, true, false},
+        {"no answer", bytes, false, true},
+    };
+    const QString note = db::refusedSaveNotePath(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(note);
+        ReadFile noted(bytes, true);
+        db::noteRefusedSave(path, &noted.base,
+                            {{pageSize, pageSize, db::pageHash(bytes.constData() + pageSize, pageSize), true}},
+                            db::RefusedSaveVerdict::Damaged);
+        ASSERT_TRUE(QFileInfo::exists(note));
+        ReadFile now(c.read, c.answers);
+        const std::optional<db::RefusedSaveVerdict> held = db::heldRefusedSave(path, &now.base);
+        EXPECT_EQ(held == std::optional(db::RefusedSaveVerdict::Damaged), c.stands);
+        EXPECT_EQ(QFileInfo::exists(note), c.stands);
+    }
+}
+
 TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsNotedWhereItLeavesTheBackupDamaged)
 {
     // Landings that left the backup sound, and that left it damaged.

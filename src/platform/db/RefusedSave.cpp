@@ -18,12 +18,13 @@ namespace {
 const QByteArray kNoteTitle = QByteArrayLiteral("Vantrel: pages of a refused save");
 
 // Where the database the file holds ends: the size its header gives when that size is valid (its
-// change counter is the one the size was written with), the file's size otherwise.
-std::int64_t databaseEnd(sqlite3_file* file)
+// change counter is the one the size was written with), the file's size otherwise; none when the file
+// gives no answer.
+std::optional<std::int64_t> databaseEnd(sqlite3_file* file)
 {
     sqlite3_int64 fileSize = 0;
     if (file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK)
-        return 0;
+        return std::nullopt;
     unsigned char header[100] = {};
     if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
         return fileSize;
@@ -69,12 +70,45 @@ bool sameBytes(const PageWritten& a, const PageWritten& b)
     return a.offset == b.offset && a.size == b.size && a.hash == b.hash;
 }
 
+// Of `pages`, those the file holds as they were written; none when the file gives no answer (a read
+// that fails, other than one past its end).
+std::optional<std::vector<PageWritten>> heldPages(sqlite3_file* file, const std::vector<PageWritten>& pages)
+{
+    std::vector<PageWritten> held;
+    if (pages.empty())
+        return held;
+    if (!file || !file->pMethods)
+        return std::nullopt;
+    const std::optional<std::int64_t> end = databaseEnd(file);
+    if (!end)
+        return std::nullopt;
+    // A page written twice with the same bytes is looked at once.
+    std::unordered_set<std::uint64_t> looked;
+    QByteArray bytes;
+    for (const PageWritten& page : pages) {
+        if (page.offset + page.size > *end || !looked.insert(page.hash ^ (std::uint64_t(page.offset) * 0x9E3779B97F4A7C15ull)).second)
+            continue;
+        bytes.resize(page.size);
+        const int rc = file->pMethods->xRead(file, bytes.data(), page.size, page.offset);
+        if (rc == SQLITE_OK && pageHash(bytes.constData(), page.size) == page.hash)
+            held.push_back(page);
+        else if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            return std::nullopt;
+    }
+    return held;
+}
+
 // Whether the file is the one a note of `pages` was written of: it holds every one of them. A page
 // the copy put in place held already stays in it when the copy is put back; the page that made the
-// file what the note says does not.
-bool holdsEvery(sqlite3_file* file, const std::vector<PageWritten>& pages)
+// file what the note says does not. None when the file gives no answer: that says neither.
+std::optional<bool> holdsEvery(sqlite3_file* file, const std::vector<PageWritten>& pages)
 {
-    return !pages.empty() && pagesHeld(file, pages).size() == pages.size();
+    if (pages.empty())
+        return false;
+    const std::optional<std::vector<PageWritten>> held = heldPages(file, pages);
+    if (!held)
+        return std::nullopt;
+    return held->size() == pages.size();
 }
 
 } // namespace
@@ -86,22 +120,7 @@ QString refusedSaveNotePath(const QString& databasePath)
 
 std::vector<PageWritten> pagesHeld(sqlite3_file* file, const std::vector<PageWritten>& pages)
 {
-    std::vector<PageWritten> held;
-    if (!file || !file->pMethods || pages.empty())
-        return held;
-    const std::int64_t end = databaseEnd(file);
-    // A page written twice with the same bytes is looked at once.
-    std::unordered_set<std::uint64_t> looked;
-    QByteArray bytes;
-    for (const PageWritten& page : pages) {
-        if (page.offset + page.size > end || !looked.insert(page.hash ^ (std::uint64_t(page.offset) * 0x9E3779B97F4A7C15ull)).second)
-            continue;
-        bytes.resize(page.size);
-        if (file->pMethods->xRead(file, bytes.data(), page.size, page.offset) == SQLITE_OK
-            && pageHash(bytes.constData(), page.size) == page.hash)
-            held.push_back(page);
-    }
-    return held;
+    return heldPages(file, pages).value_or(std::vector<PageWritten>{});
 }
 
 bool holdsAsWritten(sqlite3_file* file, const std::vector<PageWritten>& pages)
@@ -110,7 +129,7 @@ bool holdsAsWritten(sqlite3_file* file, const std::vector<PageWritten>& pages)
         return true;
     if (!file || !file->pMethods)
         return false;
-    const std::int64_t end = databaseEnd(file);
+    const std::int64_t end = databaseEnd(file).value_or(0);
     std::unordered_set<std::int64_t> looked;
     QByteArray bytes;
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
@@ -130,7 +149,7 @@ void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std:
     const QString path = refusedSaveNotePath(databasePath);
     const RefusedNote earlier = readNote(path);
     std::vector<PageWritten> pages;
-    if (holdsEvery(file, earlier.pages)) {
+    if (holdsEvery(file, earlier.pages).value_or(true)) {
         pages = earlier.pages;
         if (verdict == RefusedSaveVerdict::Unknown)
             verdict = earlier.verdict;
@@ -157,7 +176,7 @@ std::optional<RefusedSaveVerdict> heldRefusedSave(const QString& databasePath, s
     if (::access(QFile::encodeName(path).constData(), F_OK) != 0)
         return std::nullopt;
     const RefusedNote note = readNote(path);
-    if (holdsEvery(file, note.pages))
+    if (holdsEvery(file, note.pages).value_or(true))
         return note.verdict;
     QFile::remove(path);
     return std::nullopt;

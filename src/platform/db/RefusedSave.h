@@ -43,8 +43,8 @@ void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std:
                      RefusedSaveVerdict verdict = RefusedSaveVerdict::Unknown);
 
 // Whether the file is the one a note beside it names (it holds every page the note names), and what the
-// note says of it: Damaged, or not known yet; a note of another file goes. Without a note it costs one
-// look at the folder.
+// note says of it: Damaged, or not known yet; a note of another file goes, while one met when the file
+// gives no answer stands. Without a note it costs one look at the folder.
 std::optional<RefusedSaveVerdict> heldRefusedSave(const QString& databasePath, sqlite3_file* file);
 
 // The note goes: the file was repaired, or found whole.
