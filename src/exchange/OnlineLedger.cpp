@@ -854,8 +854,22 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
     db::Statement clear(
         m_db,
         QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND serie = ?"));
+    // What the previous version named of a start number and code as a whole (the empty series) names
+    // nothing once its shots are cut into series, each named by its first line; while they are
+    // gathered it names them still.
+    std::set<std::pair<QString, qint64>> asAWhole;
+    for (const db::Row& r : m_db.query(
+             QStringLiteral("SELECT DISTINCT barcodeID, stichID FROM wartend WHERE datenbank = ? AND serie = ''"), {open}))
+        asAWhole.insert({startNumber(r.at(0).toString()), r.at(1).toInt()});
+    for (const Series& s : found)
+        if (s.key.isEmpty())
+            asAWhole.erase({s.barcode, s.stich});
     db::Transaction t(m_db);
     for (Series& s : found) {
+        if (asAWhole.erase({s.barcode, s.stich}))
+            m_db.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
+                                        " AND serie = ''"),
+                         {open, s.barcode, s.stich});
         int length = 0;
         const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(s.stich), length);
         QString reason;

@@ -52,21 +52,17 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("ungelesen"), "serie", "INTEGER");
     addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
     if (!hasColumn(QStringLiteral("wartend"), "serie")) {
-        const bool byDatabase = hasColumn(QStringLiteral("wartend"), "datenbank");
         // Its key takes the database and the series: a new table in its place. What was named before
-        // named the shots of a start number, code and exercise as a whole: it stays where they are gathered
-        // so (shots without a place); shots with a place are cut into series, which the tick names anew.
+        // names the shots of a start number, code and exercise as a whole (the empty series) until the
+        // tick names their series one by one: meanwhile other festivals' Starts still see why they wait.
         onlineDb.execute(
             QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
                            " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, serie TEXT NOT NULL DEFAULT '',"
                            " grund TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID, serie))"));
         onlineDb.execute(QStringLiteral("INSERT INTO wartend_neu (datenbank, barcodeID, stichID, UebungID, grund)"
-                                        " SELECT %1, barcodeID, stichID, UebungID, grund FROM wartend w"
-                                        " WHERE NOT EXISTS (SELECT 1 FROM online o WHERE o.transferiert = 0"
-                                        " AND o.stelle IS NOT NULL AND o.barcodeID = w.barcodeID AND o.stichID = w.stichID"
-                                        " AND o.UebungID = w.UebungID%2)")
-                             .arg(byDatabase ? QStringLiteral("datenbank") : QStringLiteral("0"),
-                                  byDatabase ? QStringLiteral(" AND o.datenbank IS w.datenbank") : QString()));
+                                        " SELECT %1, barcodeID, stichID, UebungID, grund FROM wartend")
+                             .arg(hasColumn(QStringLiteral("wartend"), "datenbank") ? QStringLiteral("datenbank")
+                                                                                    : QStringLiteral("0")));
         onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
         onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
     }

@@ -423,6 +423,17 @@ TEST_F(OnlineTest, ASeriesGoesOnWhereItsFileIsMovedAfterAReplacedOne)
     }
 }
 
+// The waiting table as the previous version kept it: a reason by start number, code and exercise.
+void namedAsThePreviousVersionDid(const QString& parameterDatabase)
+{
+    db::Connection previous(parameterDatabase);
+    previous.executeScript(QStringLiteral(
+        "CREATE TABLE wartend_alt (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL,"
+        " UebungID INTEGER NOT NULL, grund TEXT, stand TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID));"
+        " INSERT INTO wartend_alt SELECT datenbank, barcodeID, stichID, UebungID, grund, NULL FROM wartend;"
+        " DROP TABLE wartend; ALTER TABLE wartend_alt RENAME TO wartend;"));
+}
+
 // The previous version named a waiting series by start number, code and exercise. Upgraded, the
 // series is named by its first line: what the previous version named of it is named again once by the
 // tick, under the rules of this one, and no longer stands beside it: Hans's series, waiting for his
@@ -435,14 +446,7 @@ TEST_F(OnlineWindowTest, AReasonNamedByThePreviousVersionStandsNoLongerThanItsSe
     const QString weapon
         = QStringLiteral("Schütze Muster Hans: l'arme Fusil A n'est pas admise dans A Feld, la série n'est pas transférée!");
     oneTick({ui::Answer::Yes}, [&](frmOnline& w) { EXPECT_TRUE(w.txtLog->toPlainText().contains(weapon)); });
-    {
-        db::Connection previous(onlinePath());
-        previous.executeScript(QStringLiteral(
-            "CREATE TABLE wartend_alt (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL,"
-            " UebungID INTEGER NOT NULL, grund TEXT, stand TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID));"
-            " INSERT INTO wartend_alt SELECT datenbank, barcodeID, stichID, UebungID, grund, NULL FROM wartend;"
-            " DROP TABLE wartend; ALTER TABLE wartend_alt RENAME TO wartend;"));
-    }
+    namedAsThePreviousVersionDid(onlinePath());
     festival->execute(QStringLiteral("INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 7)"));
     oneTick({ui::Answer::No}, [](frmOnline&) {});
     EXPECT_EQ(pointsIn(*festival, 1, 1).size(), 7);
@@ -451,6 +455,32 @@ TEST_F(OnlineWindowTest, AReasonNamedByThePreviousVersionStandsNoLongerThanItsSe
     oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
     EXPECT_FALSE(ui.messageTexts().at(before + 1).contains(weapon)) << ui.messageTexts().at(before + 1).toStdString();
     EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(shown(*festival) + QStringLiteral(": 1 série(s)")))
+        << ui.messageTexts().at(before + 1).toStdString();
+}
+
+// Festival Y, where start number 1001 is no shooter, waits with his whole series of A Feld, named as
+// not found, when the parameter database is upgraded from the previous version. What it named stands
+// until Y's tick names the series anew: festival X, whose shooter he is, is offered the series at its
+// Start and writes it on "Oui".
+TEST_F(OnlineWindowTest, ASeriesNamedNotFoundByThePreviousVersionIsOfferedToTheFestivalOfItsShooter)
+{
+    const std::shared_ptr<db::Connection> festivalX = gConnection;
+    const auto festivalY = otherFestival();
+    festivalY->execute(QStringLiteral("DELETE FROM schuetzen WHERE barcode = 1001"));
+    writeShots(series(1001, 1, std::vector<int>(10, 9)));
+    gConnection = festivalY;
+    oneTick({ui::Answer::Yes}, [](frmOnline& w) {
+        EXPECT_TRUE(w.txtLog->toPlainText().contains(QStringLiteral("Tireur avec un code de bar 1001 non trouvé!")));
+    });
+    namedAsThePreviousVersionDid(onlinePath());
+    gConnection = festivalX;
+    const int before = int(ui.messageTexts().size());
+    oneTick({ui::Answer::Yes, ui::Answer::Yes}, [&](frmOnline&) {
+        EXPECT_EQ(pointsIn(*festivalX, 1, 1), (QStringList{"9", "9", "9", "9", "9", "9", "36"}));
+    });
+    ASSERT_EQ(ui.messageTexts().size(), before + 2);
+    EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(
+        shown(*festivalY) + QStringLiteral(": Muster Hans (code de bar 1001), A Feld: 10 coup(s), tireur non trouvé là-bas")))
         << ui.messageTexts().at(before + 1).toStdString();
 }
 
