@@ -213,7 +213,8 @@ QString settle(db::Connection& c)
                 continue;
             const bool same = std::ranges::all_of(ofName, [&](size_t i) {
                 const auto g = members.find(groups[i].gruppenid);
-                return g != members.end() && g->second == m->second && groups[i].stored == groups[ofName.front()].stored;
+                return g != members.end() && g->second == m->second
+                       && groups[i].stored == groups[ofName.front()].stored;
             });
             if (!same || bornIn[key].size() != ofName.size())
                 continue;
@@ -221,7 +222,9 @@ QString settle(db::Connection& c)
                 return std::nullopt;
             found = groups[ofName.front()].read;
         }
-        if (found && std::ranges::any_of(team, [&](size_t i) { return bornIn[db::noCaseKey(*found)].count(*groups[i].uebungID); }))
+        if (found && std::ranges::any_of(team, [&](size_t i) {
+                return bornIn[db::noCaseKey(*found)].count(*groups[i].uebungID);
+            }))
             return std::nullopt;
         return found;
     };

@@ -64,8 +64,9 @@ bool unsettled(db::Connection& c);
 // the others each are one of their own. The first team of the names that read as one keeps its
 // name; every later one takes a name told apart (Apart), the same in every exercise it shoots in,
 // and keeps its members, canton and field; where groups of exactly its members bear one other name
-// of its family ("name (2)" ...) under one stored name, in other exercises only, it takes that name. What the rankings computed of such names goes (the
-// groups' results and keys, their competition rows, the multi-programme rows of the name).
+// of its family ("name (2)" ...) under one stored name, in other exercises only, it takes that name.
+// What the rankings computed of such names goes (the groups' results and keys, their competition
+// rows, the multi-programme rows of the name).
 // Gives what the person is told: the renamed groups, one line each; empty when none was.
 QString settle(db::Connection& c);
 
