@@ -130,7 +130,7 @@ struct WaitingElsewhere {
     int apart = 0;            // series not complete yet of a database that keeps apart from the open one
     bool lost = false;        // its database's file cannot be found: nothing waits for it to be opened
     QStringList split = {};   // its halves of series split with the open database, named
-    int never = 0;            // of its series, those that lack shots let go: no Start transfers them
+    int never = 0;            // of its series, those that lack shots: no Start transfers them
 };
 // What waits for other databases than the given one, by database (an earlier version's part aside);
 // the halves of the series split with the open one apart.

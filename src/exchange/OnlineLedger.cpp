@@ -440,6 +440,13 @@ std::optional<std::pair<qint64, qint64>> takenKey(const CutLine& line)
     return std::pair(first->part, first->serie.toInt());
 }
 
+// A line let go at a start anew counts as never read: the cut runs on without it.
+bool letGo(const CutLine& line)
+{
+    return line.keptBy.empty() && !line.rows.empty()
+        && std::all_of(line.rows.begin(), line.rows.end(), [](const CutRow& r) { return r.state == 3; });
+}
+
 // A run of lines the cut makes a series: [from, to).
 struct Piece {
     size_t from = 0;
@@ -611,19 +618,21 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             std::vector<const CutLine*> lines;
             std::vector<std::pair<qint64, qint64>> places;
             for (const auto& [at, line] : lineMap) {
+                if (letGo(line))
+                    continue;
                 lines.push_back(&line);
                 places.push_back(at);
             }
-            // What the series after one written nowhere across a replaced file wait on; a series taken
+            // Whether the series after a split one across a replaced file wait on it; a series taken
             // begins the count anew.
-            Series::After after = Series::After::Nothing;
+            bool afterSplit = false;
             for (const Piece& piece : cutInto(lines, size_t(length))) {
                 Series series{barcode, stich,
                               QStringLiteral("%1:%2").arg(places[piece.from].first).arg(places[piece.from].second)};
                 series.complete = piece.complete;
                 series.broken = piece.broken;
                 series.sameFile = file != nullptr;
-                series.after = piece.taken ? Series::After::Nothing : after;
+                series.afterSplit = !piece.taken && afterSplit;
                 bool waitsHere = false;
                 std::map<qint64, int> there;
                 for (size_t i = piece.from; i < piece.to; ++i) {
@@ -647,18 +656,14 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                     } else if (const auto t = held([&](const CutRow& r) { return r.state == -1 || r.state == 2; });
                                t != line.rows.end()) {
                         ++there[t->part];
-                    } else {
-                        ++series.letGo;
                     }
                 }
                 const bool acrossFiles = places[piece.from].first != places[piece.to - 1].first;
                 const size_t holders = there.size() + (series.here > 0 ? 1 : 0);
                 if (piece.taken)
-                    after = Series::After::Nothing;
-                else if (acrossFiles && series.letGo > 0)
-                    after = Series::After::LetGo;
+                    afterSplit = false;
                 else if (acrossFiles && holders > 1)
-                    after = std::max(after, Series::After::Split);
+                    afterSplit = true;
                 if (!waitsHere)
                     continue;
                 for (const auto& [part, n] : there)
@@ -666,7 +671,7 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                 // Its shots by exercise, where every line of it is held here: the waiting row of the
                 // line, else (a series taken before, read again) the row taken.
                 const bool mine = !piece.taken || piece.taken->first == open;
-                if (series.here == int(piece.to - piece.from) && mine && series.after == Series::After::Nothing)
+                if (series.here == int(piece.to - piece.from) && mine && !series.afterSplit)
                     for (const PassageRow* ex : exercises) {
                         Pile p{open, barcode, stich, piece.taken ? db::Value(piece.taken->second) : db::Value(), {}};
                         p.exercise = ex->uebungID;
@@ -688,7 +693,7 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                             series.shots.push_back(std::move(p));
                     }
                 if (!piece.taken && !piece.complete && !piece.broken && series.there.empty()
-                    && series.after == Series::After::Nothing)
+                    && !series.afterSplit)
                     series.stays = outside(s, &path, length);
                 out.push_back(std::move(series));
             }
@@ -873,23 +878,21 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
         int length = 0;
         const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(s.stich), length);
         QString reason;
-        if (s.letGo > 0)
-            reason = letGoLine(who(s.barcode), s.letGo, exercises.front()->description);
-        else if (s.broken) {
+        if (s.broken) {
             int lines = s.here;
             for (const Holding& h : s.there)
                 lines += h.lines;
             reason = brokenLine(who(s.barcode), lines, exercises.front()->description);
-        } else if (!s.there.empty() && s.after == Series::After::Nothing)
+        } else if (!s.there.empty() && !s.afterSplit)
             reason = QStringLiteral(
                          "%1: la série du %2 est partagée, %3; elle n'est transférée dans %4 tant que ses coups ne"
                          " sont pas repris dans l'une à son démarrage!")
                          .arg(who(s.barcode), exercises.front()->description, splitOver(m_db, s.here, s.there),
                               noneOf(festivalsOf(s)));
-        else if (s.after != Series::After::Nothing) {
+        else if (s.afterSplit) {
             // Named once it holds as many shots as a series; until then it is one in progress.
             if (s.complete || !s.there.empty())
-                reason = afterLine(who(s.barcode), exercises.front()->description, s.after == Series::After::LetGo);
+                reason = afterLine(who(s.barcode), exercises.front()->description);
         } else if (!s.stays.empty()) {
             int shots = 0;
             for (const Holding& h : s.stays)
@@ -930,7 +933,7 @@ std::vector<Ledger::Split> Ledger::splits(db::Connection& main, qint64 open, con
     std::vector<Split> out;
     Standings standings(m_db, main);
     for (const Series& s : series(open, &file, columns, rows)) {
-        if (s.theirs.empty() || s.letGo > 0 || s.broken)
+        if (s.theirs.empty() || s.broken)
             continue;
         // What the tick takes in on its own is not asked about, nor what the lost-file question covers.
         if (standings.takenInByTheTick(s))

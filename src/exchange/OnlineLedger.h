@@ -89,8 +89,7 @@ public:
     // after the series before it; a series taken somewhere stands as it was taken, and the count starts
     // again after it. A part writes a series where it holds every shot of it; one whose shots lie in
     // several parts is split, and is never completed with the shots of the series after it. A line let
-    // go at a start anew keeps its place, so that the series it was in lacks a shot rather than taking
-    // one of the next. Shots read without a place in a file (an earlier version's) are gathered as the
+    // go at a start anew counts as never read, as the person was told when letting it go. Shots read without a place in a file (an earlier version's) are gathered as the
     // part keeps them: its waiting shots of a start number, code and exercise.
     struct Holding {
         qint64 part = 0;
@@ -109,17 +108,15 @@ public:
         bool complete = false; // every shot of it is read (or it is a series taken before, read again)
         bool broken = false;   // a series taken before came before it had every shot
         int here = 0;          // its lines the open part holds
-        int letGo = 0;         // its lines let go at a start anew
         // The other parts that hold its lines (as shots, kept lines or taken), and of those the
         // waiting shots.
         std::vector<Holding> there = {};
         std::vector<Theirs> theirs = {};
         bool sameFile = false; // every line of it is a line of the file read now
-        // A series before it in its sequence is written nowhere as it stands (split, or lacking shots let
-        // go) and runs across a file that replaced another: whether those shots are the first of his
-        // series or stale ones decides where this one begins, so it is not written on either guess.
-        enum class After { Nothing, Split, LetGo };
-        After after = After::Nothing;
+        // A series before it in its sequence is split and runs across a file that replaced another:
+        // whether that one's first shots are his or stale ones decides where this one begins, so it is
+        // not written on either guess until that one is taken whole.
+        bool afterSplit = false;
         // By exercise of the open part, where it holds every line: its shots.
         std::vector<Pile> shots = {};
         // In progress here: other parts' series in progress of the start number and code that the cut
@@ -133,7 +130,7 @@ public:
             int others = 0;
             for (const Holding& h : there)
                 others += h.lines;
-            return sameFile && !broken && letGo == 0 && others == int(theirs.size());
+            return sameFile && !broken && others == int(theirs.size());
         }
     };
     // The open part's series (those with a shot waiting here), in the order of their lines. The file,

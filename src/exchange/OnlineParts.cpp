@@ -120,14 +120,6 @@ const QString kNowhere = QStringLiteral("; elle n'est transférée dans aucune b
 
 } // namespace
 
-QString letGoLine(const QString& who, int shots, const QString& exercise)
-{
-    return QStringLiteral("%1: la série du %2 a perdu %3 coup(s), abandonné(s) au démarrage")
-               .arg(who, exercise)
-               .arg(shots)
-           + kNowhere;
-}
-
 QString brokenLine(const QString& who, int shots, const QString& exercise)
 {
     return QStringLiteral("%1: la série du %2 n'a que %3 coup(s) avant une série déjà transférée")
@@ -136,19 +128,12 @@ QString brokenLine(const QString& who, int shots, const QString& exercise)
            + kNowhere;
 }
 
-QString afterLine(const QString& who, const QString& exercise, bool letGo)
+QString afterLine(const QString& who, const QString& exercise)
 {
-    const QString line = QStringLiteral("%1: où commence la série du %2 qui suit %3 dépend de %4 lus dans un fichier de"
-                                        " données de tir remplacé depuis")
-                             .arg(who, exercise,
-                                  letGo ? QStringLiteral("celle qui a perdu des coups abandonnés au démarrage")
-                                        : QStringLiteral("sa série partagée"),
-                                  letGo ? QStringLiteral("ces coups") : QStringLiteral("ses coups"));
-    // Shots let go are gone: nothing ever tells where it begins.
-    if (letGo)
-        return line + kNowhere;
-    return line + QStringLiteral("; elle n'est transférée qu'une fois celle-ci reprise dans une base de données à son"
-                                 " démarrage!");
+    return QStringLiteral("%1: où commence la série du %2 qui suit sa série partagée dépend de ses coups lus dans un"
+                          " fichier de données de tir remplacé depuis; elle n'est transférée qu'une fois celle-ci reprise"
+                          " dans une base de données à son démarrage!")
+        .arg(who, exercise);
 }
 
 bool lacksShots(const QString& line)
@@ -315,7 +300,8 @@ void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& lo
                          {number});
         onlineDb.execute(QStringLiteral("UPDATE online SET transferiert = 2 WHERE datenbank = ? AND transferiert = -1"), {number});
         // What the file read again does not hold stays waiting where the person keeps it; let go, a shot
-        // keeps its place as one let go (a shot without a place has none to keep).
+        // keeps its place as one let go, which every cut passes over as never read (a shot without a place
+        // has none to keep).
         if (!keep) {
             onlineDb.execute(
                 QStringLiteral("UPDATE online SET transferiert = 3 WHERE datenbank = ? AND transferiert = 0"

@@ -52,13 +52,12 @@ QString partPath(db::Connection& onlineDb, qint64 part);
 QString whoIs(db::Connection& main, const QString& barcode);
 // The log line of a series whose start number no shooter of the database has.
 QString notFoundLine(const QString& barcode);
-// The log lines of a series that lacks shots: some let go at a start anew (who, shots, exercise), or
-// too few before a series taken (who, shots, exercise). No festival transfers such a series.
-QString letGoLine(const QString& who, int shots, const QString& exercise);
+// The log line of a series that lacks shots: too few before a series taken (who, shots, exercise). No
+// festival transfers such a series.
 QString brokenLine(const QString& who, int shots, const QString& exercise);
-// The log line of a series that follows one written nowhere across a file that replaced another (a split
-// series, or one that lost shots let go at a start anew): where it begins depends on that series.
-QString afterLine(const QString& who, const QString& exercise, bool letGo);
+// The log line of a series that follows a split one across a file that replaced another: where it
+// begins depends on that series.
+QString afterLine(const QString& who, const QString& exercise);
 // Whether a series named with that line lacks shots.
 bool lacksShots(const QString& line);
 // Lines of the shot-data file named by shooter, as Start's questions and the log name them: by start

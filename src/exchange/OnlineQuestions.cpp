@@ -275,6 +275,8 @@ QString letGoQuestion(const LetGo& letGo, db::Connection& main)
     if (letGo.named.size() > kNamedInBox)
         lines << QStringLiteral("- … et %1 de plus").arg(letGo.named.size() - kNamedInBox);
     lines << QStringLiteral("Les abandonner?");
+    lines << QStringLiteral("Oui: elles comptent comme jamais lues, et les coups suivants de ces tireurs commencent leur"
+                            " série sans elles.");
     lines << QStringLiteral("Non: elles restent en attente dans %1.").arg(openFileOf(main).shown);
     return lines.join(kCrLf);
 }

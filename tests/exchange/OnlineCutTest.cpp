@@ -273,11 +273,10 @@ TEST_F(OnlineWindowTest, ASeriesGoesOnInTheFileThatReplacesItsFileWhateverAnothe
 // path) holds his last six, then his next series. X starts anew: its Start names the four shots, which
 // the file read again does not hold. Kept ("Non"), they are the first shots of the series they begin,
 // as if X had gone on: his series is written whole, and the next is named as a second series of his.
-// Let go ("Oui"), his series lacks them: it is named and written nowhere. Whether the four were the first
-// shots of his series or stale ones of an earlier shooting decides where his next series begins, and
-// nothing tells it any more: it is named and written nowhere either, as it would be wrong on one of the
-// two. Another festival's Start names both and promises nothing of them. Going on without a start
-// anew, the same as kept.
+// Let go ("Oui"), they count as never read, as the question says (as if they were stale shots of an
+// earlier shooting): the next file's shots begin his series, which is written, and nothing is named of
+// them, in X or in another festival's notice, which counts only his series in progress. Going on
+// without a start anew, the same as kept.
 TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
 {
     const QStringList hans = series(1001, 1, {9, 9, 9, 9, 10, 10, 10, 10, 10, 10});
@@ -288,13 +287,7 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
         const char* name;
         Start start;
     } cases[] = {{"kept", Start::Kept}, {"let go", Start::LetGo}, {"going on", Start::GoingOn}};
-    const QString letGo
-        = QStringLiteral("Schütze Muster Hans: la série du A Feld a perdu 4 coup(s), abandonné(s) au démarrage; elle"
-                         " n'est transférée dans aucune base de données!");
-    const QString after
-        = QStringLiteral("Schütze Muster Hans: où commence la série du A Feld qui suit celle qui a perdu des coups"
-                         " abandonnés au démarrage dépend de ces coups lus dans un fichier de données de tir remplacé"
-                         " depuis; elle n'est transférée dans aucune base de données!");
+    const QStringList fromTheNextFile{"10", "10", "10", "10", "10", "10", "28"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freshStation();
@@ -313,7 +306,8 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
                           "Commencer à nouveau abandonne ces données de tir en attente, qu'aucune ligne du fichier de"
                           " données de tir lu à nouveau ne contient:\r\n"
                           "- Muster Hans (code de bar 1001), A Feld: 4 coup(s)\r\n"
-                          "Les abandonner?\r\nNon: elles restent en attente dans ")
+                          "Les abandonner?\r\nOui: elles comptent comme jamais lues, et les coups suivants de ces"
+                          " tireurs commencent leur série sans elles.\r\nNon: elles restent en attente dans ")
                           + shown(*gConnection) + QLatin1Char('.'));
         }
         w->Timer1_Timer();
@@ -321,31 +315,28 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
             appendShots(bytesOf(shots));
             w->Timer1_Timer();
         }
-        EXPECT_EQ(pointsOf(results(1, 1)), c.start == Start::LetGo ? QStringList{} : whole);
+        EXPECT_EQ(pointsOf(results(1, 1)), c.start == Start::LetGo ? fromTheNextFile : whole);
         EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("n'en font pas partie")))
             << w->txtLog->toPlainText().toStdString();
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         const QString log = logText(w->logPath());
-        EXPECT_EQ(log.count(letGo), c.start == Start::LetGo ? 1 : 0) << log.toStdString();
-        EXPECT_EQ(log.count(after), c.start == Start::LetGo ? 1 : 0) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("aucune base de données"))) << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral(
                       "Schütze Muster Hans: a déjà des résultats dans A Feld, la série n'est pas transférée!")),
                   c.start == Start::LetGo ? 0 : 1)
             << log.toStdString();
         if (c.start != Start::LetGo)
             continue;
-        // Another festival at the station is told of the series that lacks its shots and of the one after
-        // it, and promised nothing of them.
         const std::shared_ptr<db::Connection> festival = gConnection;
         gConnection = otherFestival();
         const int told = int(ui.messageTexts().size());
         oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
-        EXPECT_EQ(ui.messageTexts().at(told + 1),
-                  QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas transférées"
-                                 " dans celle-ci:\r\n")
-                      + shown(*festival) + QStringLiteral(": 1 série(s)\r\n- ") + letGo + QStringLiteral("\r\n- ")
-                      + after);
+        ASSERT_EQ(ui.messageTexts().size(), told + 2);
+        EXPECT_TRUE(ui.messageTexts().at(told + 1).contains(shown(*festival) + QStringLiteral(": 1 série(s)\r\nElles seront")))
+            << ui.messageTexts().at(told + 1).toStdString();
+        EXPECT_FALSE(ui.messageTexts().at(told + 1).contains(QStringLiteral("\r\n- ")))
+            << ui.messageTexts().at(told + 1).toStdString();
         gConnection = festival;
     }
 }

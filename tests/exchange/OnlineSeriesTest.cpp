@@ -531,7 +531,8 @@ TEST_F(OnlineWindowTest, AStartAnewNamesTheWaitingSeriesNoFileItReadsHoldsAndKee
                   QStringLiteral("Commencer à nouveau abandonne ces données de tir en attente, qu'aucune ligne du fichier"
                                  " de données de tir lu à nouveau ne contient:\r\n"
                                  "- Brunner Urs (code de bar 1004), B Kurz: 6 coup(s)\r\n"
-                                 "Les abandonner?\r\nNon: elles restent en attente dans ")
+                                 "Les abandonner?\r\nOui: elles comptent comme jamais lues, et les coups suivants de"
+                                 " ces tireurs commencent leur série sans elles.\r\nNon: elles restent en attente dans ")
                       + shown(*real) + QLatin1Char('.'));
         EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
         w->Timer1_Timer();
