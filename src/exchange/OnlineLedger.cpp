@@ -440,7 +440,7 @@ std::optional<std::pair<qint64, qint64>> takenKey(const CutLine& line)
     return std::pair(first->part, first->serie.toInt());
 }
 
-// A line let go at a start anew counts as never read: the cut runs on without it.
+// A line let go at a start anew counts as never read, and the shots after it begin a series.
 bool letGo(const CutLine& line)
 {
     return line.keptBy.empty() && !line.rows.empty()
@@ -454,16 +454,31 @@ struct Piece {
     std::optional<std::pair<qint64, qint64>> taken;
     bool complete = false;
     bool broken = false;
+    int letGo = 0; // of its shots, those let go at a start anew right after its lines
 };
 
 // The cut of a sequence: series of `length` lines, each from the line after the one before; the lines of
-// a series taken stand as one, and the count starts again after them.
+// a series taken stand as one, and the count starts again after them. Lines let go end the series they
+// fall in, which lacks them, and the count starts again after them too: whether they were the shooter's
+// or stale ones, the shots before them never make a series with those after them.
 std::vector<Piece> cutInto(const std::vector<const CutLine*>& lines, size_t length)
 {
     std::vector<Piece> out;
     size_t start = 0;
     std::optional<std::pair<qint64, qint64>> block;
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (letGo(*lines[i])) {
+            size_t end = i;
+            while (end < lines.size() && letGo(*lines[end]))
+                ++end;
+            if (i > start)
+                out.push_back({start, i, block, block.has_value(), !block.has_value(),
+                               block ? 0 : int(std::min(end - i, length - (i - start)))});
+            start = end;
+            block.reset();
+            i = end - 1;
+            continue;
+        }
         const std::optional<std::pair<qint64, qint64>> k = takenKey(*lines[i]);
         if (i > start && k != block) {
             out.push_back({start, i, block, block.has_value(), !block.has_value()});
@@ -618,19 +633,22 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             std::vector<const CutLine*> lines;
             std::vector<std::pair<qint64, qint64>> places;
             for (const auto& [at, line] : lineMap) {
-                if (letGo(line))
-                    continue;
                 lines.push_back(&line);
                 places.push_back(at);
             }
             // Whether the series after a split one across a replaced file wait on it; a series taken
-            // begins the count anew.
+            // begins the count anew, and so do lines let go (the pieces leave them out).
             bool afterSplit = false;
+            size_t cut = 0;
             for (const Piece& piece : cutInto(lines, size_t(length))) {
+                if (piece.from != cut)
+                    afterSplit = false;
+                cut = piece.to;
                 Series series{barcode, stich,
                               QStringLiteral("%1:%2").arg(places[piece.from].first).arg(places[piece.from].second)};
                 series.complete = piece.complete;
                 series.broken = piece.broken;
+                series.letGo = piece.letGo;
                 series.sameFile = file != nullptr;
                 series.afterSplit = !piece.taken && afterSplit;
                 bool waitsHere = false;
@@ -878,7 +896,9 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
         int length = 0;
         const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(s.stich), length);
         QString reason;
-        if (s.broken) {
+        if (s.letGo > 0)
+            reason = letGoLine(who(s.barcode), s.letGo, exercises.front()->description);
+        else if (s.broken) {
             int lines = s.here;
             for (const Holding& h : s.there)
                 lines += h.lines;

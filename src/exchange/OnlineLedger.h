@@ -88,9 +88,11 @@ public:
     // into series of the code's length (the largest "Coupe" of its exercises), each from the first shot
     // after the series before it; a series taken somewhere stands as it was taken, and the count starts
     // again after it. A part writes a series where it holds every shot of it; one whose shots lie in
-    // several parts is split, and is never completed with the shots of the series after it. A line let
-    // go at a start anew counts as never read, as the person was told when letting it go. Shots read without a place in a file (an earlier version's) are gathered as the
-    // part keeps them: its waiting shots of a start number, code and exercise.
+    // several parts is split, and is never completed with the shots of the series after it. Lines let
+    // go at a start anew are no shots of any series: the series they fell in ends before them, lacking
+    // them, and the shots after them begin a series, as the person was told when letting them go. Shots
+    // read without a place in a file (an earlier version's) are gathered as the part keeps them: its
+    // waiting shots of a start number, code and exercise.
     struct Holding {
         qint64 part = 0;
         int lines = 0;
@@ -106,7 +108,8 @@ public:
         qint64 stich = 0;
         QString key;           // its first line ("file:place"), the same in every part; empty when gathered
         bool complete = false; // every shot of it is read (or it is a series taken before, read again)
-        bool broken = false;   // a series taken before came before it had every shot
+        bool broken = false;   // a series taken before, or lines let go, came before it had every shot
+        int letGo = 0;         // of its shots, those let go at a start anew
         int here = 0;          // its lines the open part holds
         // The other parts that hold its lines (as shots, kept lines or taken), and of those the
         // waiting shots.

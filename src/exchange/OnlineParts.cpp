@@ -120,6 +120,14 @@ const QString kNowhere = QStringLiteral("; elle n'est transférée dans aucune b
 
 } // namespace
 
+QString letGoLine(const QString& who, int shots, const QString& exercise)
+{
+    return QStringLiteral("%1: la série du %2 a perdu %3 coup(s), abandonné(s) au démarrage")
+               .arg(who, exercise)
+               .arg(shots)
+           + kNowhere;
+}
+
 QString brokenLine(const QString& who, int shots, const QString& exercise)
 {
     return QStringLiteral("%1: la série du %2 n'a que %3 coup(s) avant une série déjà transférée")

@@ -52,8 +52,9 @@ QString partPath(db::Connection& onlineDb, qint64 part);
 QString whoIs(db::Connection& main, const QString& barcode);
 // The log line of a series whose start number no shooter of the database has.
 QString notFoundLine(const QString& barcode);
-// The log line of a series that lacks shots: too few before a series taken (who, shots, exercise). No
-// festival transfers such a series.
+// The log lines of a series that lacks shots: some let go at a start anew (who, shots, exercise), or
+// too few before a series taken (who, shots, exercise). No festival transfers such a series.
+QString letGoLine(const QString& who, int shots, const QString& exercise);
 QString brokenLine(const QString& who, int shots, const QString& exercise);
 // The log line of a series that follows a split one across a file that replaced another: where it
 // begins depends on that series.

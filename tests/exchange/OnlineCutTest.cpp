@@ -341,6 +341,51 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
     }
 }
 
+// Hans's series of A Feld is split: the original reads his first six shots, its copy (kept apart) his
+// last four. The scoring system's next file, under the same path, holds his next series. The copy starts
+// anew and lets go its four: the shots after them begin his series, as its question says, and the
+// original's six, which they ended, make no series with them. Whichever festival reads the next file
+// writes that series as shot; the original names its six as a series lacking shots let go, asks nothing
+// about them, and writes them nowhere.
+TEST_F(OnlineWindowTest, ShotsLetGoEndTheSeriesAnotherFestivalBeganBeforeThem)
+{
+    const QStringList hans = series(1001, 1, {9, 9, 9, 9, 9, 9, 10, 10, 10, 10});
+    const QStringList next = series(1001, 1, std::vector<int>(10, 7), {60, 61, 62, 63, 64, 65, 66, 67, 68, 69});
+    const QStringList asShot{"7", "7", "7", "7", "7", "7", "28"};
+    const QString lacking = QStringLiteral("Schütze Muster Hans: la série du A Feld a perdu 4 coup(s), abandonné(s) au"
+                                           " démarrage; elle n'est transférée dans aucune base de données!");
+    for (const bool copyReadsIt : {false, true}) {
+        SCOPED_TRACE(copyReadsIt ? "the copy reads the next file" : "the original reads the next file");
+        auto [original, copy] = copiedAfter(hans.mid(0, 6));
+        gConnection = copy;
+        oneTick({ui::Answer::No, ui::Answer::Yes, ui::Answer::OK}, [&](frmOnline& w) {
+            appendShots(bytesOf(hans.mid(6)));
+            w.Timer1_Timer();
+        });
+        writeShots(next);
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::OK});
+        if (copyReadsIt)
+            w->Timer1_Timer();
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        w.reset();
+        EXPECT_EQ(pointsIn(*copy, 1, 1), copyReadsIt ? asShot : QStringList{});
+
+        // The original is asked nothing but whether to start anew.
+        gConnection = original;
+        w = load();
+        const int before = int(ui.messageTexts().size());
+        startWith(*w, {ui::Answer::No});
+        EXPECT_EQ(int(ui.messageTexts().size()), before + 1) << ui.messageTexts().back().toStdString();
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsIn(*original, 1, 1), copyReadsIt ? QStringList{} : asShot);
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(lacking)) << w->txtLog->toPlainText().toStdString();
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+}
+
 // Anna's series of B Kurz lies in three festivals: two shots each in the original and in two copies of
 // it, each kept apart. The last names it as split between the three, and its Start asks about the
 // shots of both others; "Oui" makes it whole there.
