@@ -133,9 +133,11 @@ struct WaitingElsewhere {
     int never = 0;            // of its series, those that lack shots: no Start transfers them
 };
 // What waits for other databases than the given one, by database (an earlier version's part aside);
-// the halves of the series split with the open one apart.
+// the halves of the series split with the open one apart. With the open database's maps, their series
+// that shots let go left lacking are counted as such before their tick names them.
 std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number,
-                                               const std::vector<SplitSeries>& split = {});
+                                               const std::vector<SplitSeries>& split = {},
+                                               const ColumnMap& columns = {}, const std::vector<PassageRow>& rows = {});
 // The message Start gives about it; empty when nothing waits elsewhere. It promises a transfer only of
 // what one will bring.
 QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting);

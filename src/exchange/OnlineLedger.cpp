@@ -947,6 +947,16 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
     return out;
 }
 
+std::set<std::pair<QString, qint64>> Ledger::lackingLetGo(qint64 part, const ColumnMap& columns,
+                                                          const std::vector<PassageRow>& rows)
+{
+    std::set<std::pair<QString, qint64>> out;
+    for (const Series& s : series(part, nullptr, columns, rows))
+        if (s.letGo > 0)
+            out.insert({s.barcode, s.stich});
+    return out;
+}
+
 std::vector<Ledger::Split> Ledger::splits(db::Connection& main, qint64 open, const ShotFile& file,
                                           const ColumnMap& columns, const std::vector<PassageRow>& rows)
 {

@@ -167,6 +167,10 @@ public:
     };
     std::vector<Split> splits(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
                               const std::vector<PassageRow>& rows);
+    // A part's start numbers and codes whose series waiting there lacks shots let go at a start anew (by
+    // another part, its tick has not named it yet): no Start transfers it.
+    std::set<std::pair<QString, qint64>> lackingLetGo(qint64 part, const ColumnMap& columns,
+                                                      const std::vector<PassageRow>& rows);
     // Takes the other parts' shots of those series into the open part (Start's "Oui"); the lines to log.
     QStringList takeSplits(db::Connection& main, qint64 open, const ShotFile& file, const ColumnMap& columns,
                            const std::vector<PassageRow>& rows, const std::vector<Split>& split);

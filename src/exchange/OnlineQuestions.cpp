@@ -65,7 +65,8 @@ QString waitingLine(const WaitingElsewhere& w)
 
 } // namespace
 
-std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number, const std::vector<SplitSeries>& split)
+std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 number, const std::vector<SplitSeries>& split,
+                                               const ColumnMap& columns, const std::vector<PassageRow>& rows)
 {
     std::vector<WaitingElsewhere> out;
     for (const Part& p : waitingParts(onlineDb)) {
@@ -101,6 +102,21 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
                 reasons.insert(r.at(2).toString());
                 never += lacksShots(r.at(2).toString());
             }
+        // Its series that shots let go at this start left lacking, before its tick names them.
+        std::set<std::pair<QString, qint64>> lacking;
+        for (const auto& key : Ledger(onlineDb).lackingLetGo(p.number, columns, rows))
+            if (!halves.count(key)
+                && !db::exists(onlineDb,
+                               QStringLiteral("SELECT 1 FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
+                               {p.number, key.first, key.second})) {
+                lacking.insert(key);
+                never += int(onlineDb
+                                 .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT UebungID, serie FROM online"
+                                                        " WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
+                                                        " AND transferiert = 0)"),
+                                         {p.number, key.first, key.second})
+                                 .toInt());
+            }
         w.never = never;
         for (const QString& r : reasons)
             w.reasons << r;
@@ -112,7 +128,8 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
                                     " AND transferiert = 0 AND NOT EXISTS (SELECT 1 FROM wartend w WHERE w.datenbank = ?1"
                                     " AND w.barcodeID = o.barcodeID AND w.stichID = o.stichID AND w.UebungID = o.UebungID)"),
                      {p.number}))
-                n += !halves.count({r.at(0).toString(), r.at(1).toInt()});
+                n += !halves.count({r.at(0).toString(), r.at(1).toInt()})
+                     && !lacking.count({startNumber(r.at(0).toString()), r.at(1).toInt()});
             (standing == Standing::Free ? w.inProgress : w.apart) = n;
         }
         out.push_back(w);

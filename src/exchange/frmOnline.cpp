@@ -583,7 +583,7 @@ void frmOnline::mnuStart_Click()
             split.clear();
         }
         // What waits for another festival stays for it, and the person is told.
-        elsewhere = online::waitingElsewhereText(online::waitingElsewhere(*gOnlineConnection, mDatenbank, split));
+        elsewhere = online::waitingElsewhereText(online::waitingElsewhere(*gOnlineConnection, mDatenbank, split, columns, rows));
     } catch (const std::exception& e) {
         setArmedFrames(true);
         ui::tellTitled(failureText(e));

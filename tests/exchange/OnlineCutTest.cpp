@@ -346,7 +346,7 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
 // anew and lets go its four: the shots after them begin his series, as its question says, and the
 // original's six, which they ended, make no series with them. Whichever festival reads the next file
 // writes that series as shot; the original names its six as a series lacking shots let go, asks nothing
-// about them, and writes them nowhere.
+// about them, and writes them nowhere. The copy's notice at that start promises nothing of them.
 TEST_F(OnlineWindowTest, ShotsLetGoEndTheSeriesAnotherFestivalBeganBeforeThem)
 {
     const QStringList hans = series(1001, 1, {9, 9, 9, 9, 9, 9, 10, 10, 10, 10});
@@ -364,7 +364,15 @@ TEST_F(OnlineWindowTest, ShotsLetGoEndTheSeriesAnotherFestivalBeganBeforeThem)
         });
         writeShots(next);
         auto w = load();
+        const int asked = int(ui.messageTexts().size());
         startWith(*w, {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::OK});
+        // Its notice promises nothing of the original's six, which no Start transfers now.
+        ASSERT_EQ(int(ui.messageTexts().size()), asked + 3);
+        EXPECT_EQ(ui.messageTexts().at(asked + 2).toStdString(),
+                  (QStringLiteral("Des données de tir attendent pour une autre base de données et ne sont pas"
+                                  " transférées dans celle-ci:\r\n")
+                   + shown(*original) + QStringLiteral(": 1 série(s)"))
+                      .toStdString());
         if (copyReadsIt)
             w->Timer1_Timer();
         w->mnuStop_Click();
