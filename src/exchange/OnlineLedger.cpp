@@ -217,6 +217,16 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
             if (const std::optional<size_t> i = file.holding(k.place, k.chain); i && *i >= from)
                 place(k, *i);
         }
+    // Read again, it would undo what the person chose when letting it go.
+    if (!inFile.empty())
+        for (const db::Row& r : m_db.query(
+                 QStringLiteral("SELECT DISTINCT stelle, kette FROM online WHERE transferiert = 3"
+                                " AND datei IN (SELECT value FROM json_each(?1)) AND stelle >= ?2"),
+                 {jsonList(inFile), lines[from].place})) {
+            const std::optional<size_t> i = file.holding(r.at(0), r.at(1));
+            if (i && *i >= from && out[*i - from].part == 0)
+                out[*i - from].part = Owned::kLetGo;
+        }
     if (!byContentToo)
         return out;
     std::set<qint64> prints;

@@ -45,12 +45,14 @@ public:
 
     // Who keeps a line.
     struct Owned {
+        static constexpr qint64 kLetGo = -1; // a line let go at a start anew: no part reads it again
         qint64 part = 0;  // 0: no part
         qint64 group = 0; // within the part: the series (or kind of kept line) it belongs to
     };
     // The keeper of each line of the file from line `from` on (element 0 is line `from`). The open
     // part keeps its own shots and kept lines; what it took before starting anew and what an earlier
-    // version read for it are not its own reading, and withhold nothing from it.
+    // version read for it are not its own reading, and withhold nothing from it. A line no part keeps
+    // that was let go stays let go, in the file it was read from.
     std::vector<Owned> owners(const ShotFile& file, size_t from, qint64 open);
 
     struct Shot {

@@ -130,8 +130,8 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
         ++result.linesRead;
         const Ledger::Owned& owner = owners[i - from];
-        if (owner.part == number)
-            continue; // taken already: the file is read again
+        if (owner.part == number || owner.part == Ledger::Owned::kLetGo)
+            continue; // taken already, or let go: the file is read again
         if (owner.part != 0) {
             report.withheld.push_back({lines[i].place, i, owner.part});
             continue;

@@ -341,6 +341,32 @@ TEST_F(OnlineWindowTest, ShotsKeptAtAStartAnewBeginTheSeriesTheyBelongTo)
     }
 }
 
+// Festival X reads Hans's first four shots of A Feld; the next file holds his last six. X starts anew and
+// lets the four go. The old file comes back under the path, then the next one with his next shots: the
+// four stay let go, read again or not, and his series is the next file's shots, as the question said.
+TEST_F(OnlineWindowTest, ShotsLetGoStayLetGoWhenTheirFileIsReadAgain)
+{
+    const QStringList hans = series(1001, 1, {9, 9, 9, 9, 10, 10, 10, 10, 10, 10});
+    const QStringList next = series(1001, 1, std::vector<int>(10, 7), {60, 61, 62, 63, 64, 65, 66, 67, 68, 69});
+    freshStation();
+    gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+    writeShots(hans.mid(0, 4));
+    oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+    writeShots(hans.mid(4));
+    auto w = load();
+    startWith(*w, {ui::Answer::Yes, ui::Answer::Yes});
+    w->Timer1_Timer();
+    writeShots(hans.mid(0, 4));
+    w->Timer1_Timer();
+    EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
+              QStringList{"6"});
+    writeShots(hans.mid(4) + next.mid(0, 4));
+    w->Timer1_Timer();
+    EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"10", "10", "10", "10", "10", "10", "28"}));
+    w->mnuStop_Click();
+    EXPECT_TRUE(w->close());
+}
+
 // Hans's series of A Feld is split: the original reads his first six shots, its copy (kept apart) his
 // last four. The scoring system's next file, under the same path, holds his next series. The copy starts
 // anew and lets go its four: the shots after them begin his series, as its question says, and the
