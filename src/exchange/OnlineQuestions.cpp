@@ -75,6 +75,18 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
         WaitingElsewhere w{p.file, p.series, p.lines, p.number};
         const Standing standing = standingBeside(onlineDb, number, p.number);
         w.lost = standing == Standing::Asked;
+        // Its series waiting, by start number and code (each exercise's one), and what it named of them.
+        std::map<std::pair<QString, qint64>, std::vector<qint64>> waiting;
+        for (const db::Row& r : onlineDb.query(
+                 QStringLiteral("SELECT DISTINCT barcodeID, stichID, UebungID, serie FROM online WHERE datenbank = ?"
+                                " AND transferiert = 0"),
+                 {p.number}))
+            waiting[{startNumber(r.at(0).toString()), r.at(1).toInt()}].push_back(r.at(2).toInt());
+        std::set<std::pair<QString, qint64>> named;
+        std::set<std::tuple<QString, qint64, qint64>> namedByExercise;
+        // Its series that lack shots, by exercise, as its series are counted.
+        int never = 0;
+        std::set<QString> reasons;
         // Its shots of series split with the open database are named as such, not as its own.
         std::set<std::pair<QString, qint64>> halves;
         for (const SplitSeries& s : split)
@@ -84,38 +96,26 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
                                    .arg(s.shooter, s.exercise)
                                    .arg(t.shots)
                                    .arg(s.here);
-                    w.series -= int(
-                        onlineDb
-                            .scalar(QStringLiteral(
-                                        "SELECT Count(*) FROM (SELECT DISTINCT UebungID, serie FROM online"
-                                        " WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND transferiert = 0)"),
-                                    {p.number, s.barcode, s.stich})
-                            .toInt());
+                    if (const auto it = waiting.find({s.barcode, s.stich}); it != waiting.end())
+                        w.series -= int(it->second.size());
                 }
-        std::set<QString> reasons;
-        // Its series that lack shots, by exercise, as its series are counted.
-        int never = 0;
         for (const db::Row& r : onlineDb.query(
-                 QStringLiteral("SELECT barcodeID, stichID, grund FROM wartend WHERE datenbank = ? AND grund IS NOT NULL"),
-                 {p.number}))
-            if (!halves.count({r.at(0).toString(), r.at(1).toInt()})) {
-                reasons.insert(r.at(2).toString());
-                never += lacksShots(r.at(2).toString());
+                 QStringLiteral("SELECT barcodeID, stichID, UebungID, grund FROM wartend WHERE datenbank = ?"), {p.number})) {
+            const std::pair<QString, qint64> key{startNumber(r.at(0).toString()), r.at(1).toInt()};
+            named.insert(key);
+            namedByExercise.insert({key.first, key.second, r.at(2).toInt()});
+            if (!r.at(3).isNull() && !halves.count(key)) {
+                reasons.insert(r.at(3).toString());
+                never += lacksShots(r.at(3).toString());
             }
+        }
         // Its series that shots let go at this start left lacking, before its tick names them.
         std::set<std::pair<QString, qint64>> lacking;
         for (const auto& key : Ledger(onlineDb).lackingLetGo(p.number, columns, rows))
-            if (!halves.count(key)
-                && !db::exists(onlineDb,
-                               QStringLiteral("SELECT 1 FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"),
-                               {p.number, key.first, key.second})) {
+            if (!halves.count(key) && !named.count(key)) {
                 lacking.insert(key);
-                never += int(onlineDb
-                                 .scalar(QStringLiteral("SELECT Count(*) FROM (SELECT DISTINCT UebungID, serie FROM online"
-                                                        " WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
-                                                        " AND transferiert = 0)"),
-                                         {p.number, key.first, key.second})
-                                 .toInt());
+                if (const auto it = waiting.find(key); it != waiting.end())
+                    never += int(it->second.size());
             }
         w.never = never;
         for (const QString& r : reasons)
@@ -123,13 +123,10 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
         // Its series in progress, its halves of split series aside: only a free part's may be joined here.
         if (standing != Standing::Asked) {
             int n = 0;
-            for (const db::Row& r : onlineDb.query(
-                     QStringLiteral("SELECT DISTINCT barcodeID, stichID, UebungID, serie FROM online o WHERE datenbank = ?1"
-                                    " AND transferiert = 0 AND NOT EXISTS (SELECT 1 FROM wartend w WHERE w.datenbank = ?1"
-                                    " AND w.barcodeID = o.barcodeID AND w.stichID = o.stichID AND w.UebungID = o.UebungID)"),
-                     {p.number}))
-                n += !halves.count({r.at(0).toString(), r.at(1).toInt()})
-                     && !lacking.count({startNumber(r.at(0).toString()), r.at(1).toInt()});
+            for (const auto& [key, exercises] : waiting)
+                if (!halves.count(key) && !lacking.count(key))
+                    for (const qint64 exercise : exercises)
+                        n += !namedByExercise.count({key.first, key.second, exercise});
             (standing == Standing::Free ? w.inProgress : w.apart) = n;
         }
         out.push_back(w);
