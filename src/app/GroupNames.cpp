@@ -228,21 +228,38 @@ QString settle(db::Connection& c)
             return std::nullopt;
         return found;
     };
-    Apart apart(borne);
-    std::set<QString> named, apartNames; // the names as read, by their keys
-    for (const std::vector<size_t>& team : teams) {
-        const QString key = db::noCaseKey(groups[team.front()].read);
-        if (named.insert(key).second)
-            continue;
-        apartNames.insert(key);
-        const std::optional<QString> before = toldApartBefore(team);
-        const QString name = before ? *before : apart.name(groups[team.front()].read);
-        if (before)
-            apartNames.insert(db::noCaseKey(*before));
+    auto give = [&](const std::vector<size_t>& team, const QString& name) {
         for (size_t i : team) {
             names[i] = name;
             bornIn[db::noCaseKey(name)].insert(*groups[i].uebungID);
         }
+    };
+    std::map<QString, int> teamsOfName; // by the key of the name as read
+    for (const std::vector<size_t>& team : teams)
+        ++teamsOfName[db::noCaseKey(groups[team.front()].read)];
+    // Of the teams whose names read as one, first those whose members bear another name of the family
+    // take it, whichever of them was entered first; then the first of the others keeps the name.
+    std::set<QString> apartNames; // the names as read, by their keys
+    std::vector<bool> given(teams.size());
+    for (size_t t = 0; t < teams.size(); ++t) {
+        const QString key = db::noCaseKey(groups[teams[t].front()].read);
+        if (teamsOfName[key] < 2)
+            continue;
+        if (const std::optional<QString> before = toldApartBefore(teams[t])) {
+            apartNames.insert(key);
+            apartNames.insert(db::noCaseKey(*before));
+            give(teams[t], *before);
+            given[t] = true;
+        }
+    }
+    Apart apart(borne);
+    std::set<QString> named; // the names as read, by their keys
+    for (size_t t = 0; t < teams.size(); ++t) {
+        const QString key = db::noCaseKey(groups[teams[t].front()].read);
+        if (given[t] || named.insert(key).second)
+            continue;
+        apartNames.insert(key);
+        give(teams[t], apart.name(groups[teams[t].front()].read));
     }
 
     QStringList renamed;

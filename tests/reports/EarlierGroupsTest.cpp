@@ -301,7 +301,8 @@ INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 50), (2, 50);
 // it) as two, though they read as one: the opening keeps those teams, naming the second apart in
 // every exercise it shoots in, whatever order the groups were entered in. Where two groups of one
 // exercise bear one stored name, a group of the other exercise goes with the one of its members,
-// also where it bears a name told apart from that name ("Thun 50 (2)"): the second takes that name.
+// also where it bears a name told apart from that name ("Thun 50 (2)"): that group takes that name,
+// whether it was entered first or second.
 // Where nothing tells which team a group is, it is joined to none.
 TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListAndThePayouts)
 {
@@ -358,13 +359,17 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
         {"the second of two groups of one stored name goes with the team of its members named apart",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50 (2)", Brunner}},
          brunnerSheets, brunnerNames, {fete + QString::fromUtf8("« Thun 50 (2) »")}, brunnerListed, brunnerPaid},
-        {"the team named apart has other members: nothing joins them",
+        {"the first of two groups of one stored name goes with the team of its members named apart",
+         {{1, 1, u"Thun 50", Brunner}, {2, 1, u"Thun 50", Muster}, {3, 2, u"Thun 50 (2)", Brunner}},
+         brunnerSheets, {"1|Thun 50 (2)", "2|Thun 50", "3|Thun 50 (2)"}, {fete + QString::fromUtf8("« Thun 50 (2) »")},
+         brunnerListed, brunnerPaid},
+        {"the team named apart is the first's: the second keeps the name",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50 (2)", Muster}},
          {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}},
-         {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"},
-         {fete + QString::fromUtf8("« Thun 50 (3) »")},
-         {"Thun 50 48", "Thun 50 (3) 45", "Thun 50 (2) 46"},
-         {"Thun 50|48|1|50", "Thun 50 (2)|46|2|30", "Thun 50 (3)|45|3|NULL"}},
+         {"1|Thun 50 (2)", "2|Thun 50", "3|Thun 50 (2)"},
+         {fete + QString::fromUtf8("« Thun 50 (2) »")},
+         {"Thun 50 (2) 94", "Thun 50 45", "Thun 50 (2) 94"},
+         {"Thun 50 (2)|94|1|50", "Thun 50|45|2|30"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
