@@ -877,9 +877,6 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
         takeIn(open, rows, taking);
         found = series(open, file, columns, rows);
     }
-    db::Statement before(
-        m_db, QStringLiteral("SELECT grund FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ?"
-                             " AND UebungID = ? AND serie = ?"));
     db::Statement wait(
         m_db, QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, serie, grund)"
                              " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (datenbank, barcodeID, stichID, UebungID, serie)"
@@ -887,13 +884,19 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
     db::Statement clear(
         m_db,
         QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND barcodeID = ? AND stichID = ? AND serie = ?"));
+    // What the part named of each series, by exercise, read once.
+    std::map<std::tuple<QString, qint64, QString>, std::map<qint64, QString>> named;
+    for (const db::Row& r : m_db.query(
+             QStringLiteral("SELECT barcodeID, stichID, serie, UebungID, grund FROM wartend WHERE datenbank = ?"), {open}))
+        named[{startNumber(r.at(0).toString()), r.at(1).toInt(), r.at(2).toString()}][r.at(3).toInt()]
+            = r.at(4).toString();
     // What the previous version named of a start number and code as a whole (the empty series) names
     // nothing once its shots are cut into series, each named by its first line; while they are
     // gathered it names them still.
     std::set<std::pair<QString, qint64>> asAWhole;
-    for (const db::Row& r : m_db.query(
-             QStringLiteral("SELECT DISTINCT barcodeID, stichID FROM wartend WHERE datenbank = ? AND serie = ''"), {open}))
-        asAWhole.insert({startNumber(r.at(0).toString()), r.at(1).toInt()});
+    for (const auto& [key, byExercise] : named)
+        if (std::get<2>(key).isEmpty())
+            asAWhole.insert({std::get<0>(key), std::get<1>(key)});
     for (const Series& s : found)
         if (s.key.isEmpty())
             asAWhole.erase({s.barcode, s.stich});
@@ -934,22 +937,27 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
         }
         if (reason.isEmpty()) {
             // A series in progress with nothing to name: what was named of it is gone.
-            if (!s.complete)
-                clear.execute({open, s.barcode, s.stich, s.key});
-            else
+            if (!s.complete) {
+                if (named.count({s.barcode, s.stich, s.key}))
+                    clear.execute({open, s.barcode, s.stich, s.key});
+            } else {
                 for (Pile& p : s.shots)
                     out.whole[p.exercise].push_back(std::move(p));
+            }
             continue;
         }
-        bool named = false;
+        const auto was = named.find({s.barcode, s.stich, s.key});
+        bool told = false;
         for (const PassageRow* row : exercises) {
-            before.bindAll({open, s.barcode, s.stich, row->uebungID, s.key});
-            const QString was = before.step() ? before.column(0).toString() : QString();
-            before.reset();
+            if (was != named.end()) {
+                const auto same = was->second.find(row->uebungID);
+                if (same != was->second.end() && same->second == reason)
+                    continue;
+            }
             wait.execute({open, s.barcode, s.stich, row->uebungID, s.key, reason});
-            if (!named && was != reason) {
+            if (!told) {
                 out.told << reason;
-                named = true;
+                told = true;
             }
         }
     }
