@@ -182,12 +182,12 @@ TEST_F(EingabeB, ASheetWhoseWeaponIsGoneGoesUnderTheWeaponChosen)
         EXPECT_EQ(w->cboGewehr->placeholderText(), QStringLiteral("(L'arme de cette feuille n'existe plus)"));
         type(*w, corrected, QStringLiteral("8"));
         ui.answer(ui::Answer::OK);
+        const QString stored = QStringLiteral("SELECT punktID, subID, pos, punkte, gewehrID FROM punkte ORDER BY punktID");
+        const QStringList before = rows(stored);
         w->cmdUebernehmen_Click();
         EXPECT_FALSE(w->isClosed());
         EXPECT_EQ(ui.messageTexts(), QStringList{kGone + QStringLiteral("\r\n")});
-        EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM punkte WHERE gewehrID = 99 AND punkte = 9")),
-                  rows(QStringLiteral("SELECT count(*) FROM punkte WHERE gewehrID = 99")))
-            << "nothing written";
+        EXPECT_EQ(rows(stored), before) << "nothing written";
 
         w->cboGewehr->setCurrentIndex(w->cboGewehr->findData(1));
         w->cmdUebernehmen_Click();
