@@ -430,9 +430,7 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenThreeFestivalsIsNamedAsSuch)
     const QString second = testenv::freshDir(QStringLiteral("second")) + QStringLiteral("/Fest.qxm");
     ASSERT_TRUE(QFile::copy(original->path(), second));
     const auto copy2 = std::make_shared<db::Connection>(second);
-    gConnection = copy;
-    appendShots(bytesOf(anna.mid(2, 2)));
-    oneTick({ui::Answer::No, ui::Answer::No, ui::Answer::OK}, [&](frmOnline&) {});
+    goesOnApart(copy, anna.mid(2, 2));
 
     gConnection = copy2;
     auto w = load();

@@ -330,6 +330,14 @@ protected:
         EXPECT_TRUE(QFile::copy(original->path(), file));
         return {original, std::make_shared<db::Connection>(file)};
     }
+    // A festival kept apart from the one it was copied from or beside (both Start questions answered
+    // "Non", the notice of what waits elsewhere read) reads the shots the scoring system adds, in one tick.
+    void goesOnApart(const std::shared_ptr<db::Connection>& festival, const QStringList& shots)
+    {
+        gConnection = festival;
+        appendShots(bytesOf(shots));
+        oneTick({ui::Answer::No, ui::Answer::No, ui::Answer::OK}, [](frmOnline&) {});
+    }
     static int rowsIn(db::Connection& festival, int user)
     {
         return int(festival.scalar(QStringLiteral("SELECT Count(*) FROM punkte WHERE userID = ?"), {user}).toInt());

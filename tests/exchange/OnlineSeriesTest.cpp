@@ -291,9 +291,7 @@ TEST_F(OnlineWindowTest, ASeriesSplitBackAndForthIsOneSeriesTakenWholeOnYes)
         const QString atCopy = shown(*copy);
 
         // The copy keeps apart and goes on: her next 2 shots.
-        gConnection = copy;
-        appendShots(bytesOf(anna.mid(2, 2)));
-        oneTick({ui::Answer::No, ui::Answer::No, ui::Answer::OK}, [&](frmOnline&) {});
+        goesOnApart(copy, anna.mid(2, 2));
         // The original again, its question answered "Non": her last 2.
         gConnection = original;
         auto o = load();
@@ -358,9 +356,7 @@ TEST_F(OnlineWindowTest, ASplitSeriesIsNeverCompletedByTheShotsThatFollowItsOthe
     for (const bool newFile : {false, true}) {
         SCOPED_TRACE(newFile ? "a new shot-data file" : "the same shot-data file");
         auto [original, copy] = copiedAfter(anna.mid(0, 4));
-        gConnection = copy;
-        appendShots(bytesOf(anna.mid(4)));
-        oneTick({ui::Answer::No, ui::Answer::No, ui::Answer::OK}, [&](frmOnline&) {});
+        goesOnApart(copy, anna.mid(4));
         gConnection = original;
         auto o = load();
         if (newFile)
