@@ -199,12 +199,16 @@ QString settle(db::Connection& c)
             bornIn[key].insert(*groups[i].uebungID);
             family[db::noCaseKey(baseName(groups[i].read))][key].push_back(i);
         }
+    auto bears = [&](size_t i, const Members& set) {
+        const auto g = members.find(groups[i].gruppenid);
+        return g != members.end() && g->second == set;
+    };
     // The one other name of its family (its base, or one told apart from it) that groups of exactly
     // these members bear, under one stored name, in other exercises only: a team is its members, as
-    // the programme import decides.
+    // the programme import decides. A team whose members differ between its exercises tells none.
     auto toldApartBefore = [&](const std::vector<size_t>& team) -> std::optional<QString> {
         const auto m = members.find(groups[team.front()].gruppenid);
-        if (m == members.end())
+        if (m == members.end() || !std::ranges::all_of(team, [&](size_t i) { return bears(i, m->second); }))
             return std::nullopt;
         const QString read = groups[team.front()].read;
         std::optional<QString> found;
@@ -212,9 +216,7 @@ QString settle(db::Connection& c)
             if (key == db::noCaseKey(read))
                 continue;
             const bool same = std::ranges::all_of(ofName, [&](size_t i) {
-                const auto g = members.find(groups[i].gruppenid);
-                return g != members.end() && g->second == m->second
-                       && groups[i].stored == groups[ofName.front()].stored;
+                return bears(i, m->second) && groups[i].stored == groups[ofName.front()].stored;
             });
             if (!same || bornIn[key].size() != ofName.size())
                 continue;

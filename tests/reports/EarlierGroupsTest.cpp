@@ -407,6 +407,29 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
     }
 }
 
+// A team whose members differ between its exercises (Brunner in the first, Muster in the second)
+// is not joined to the name told apart that Brunner's group bears in a third exercise: its members
+// there tell nothing of the team, which takes a name of its own, the same in both its exercises.
+TEST_F(EarlierFileTest, ATeamOfOtherMembersInAnotherExerciseTakesNoNameByTheMembersOfOne)
+{
+    enum { Muster = 1, Brunner = 2 };
+    const QString third = QString::fromUtf8(
+        "INSERT INTO uebungen (uebungID, progID, description, Datum, aktiv) VALUES (3, 1, 'Match 300m', '2024-05-26 00:00:00', -1);"
+        "INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (3, 3, 'Groupes 300', 1);"
+        "INSERT INTO felddefinition (feldid, gewehrid) VALUES (3, 50);");
+    makeFile(QString::fromUtf8(kTwoExercises) + third,
+             {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50\u00A0", Brunner}, {3, 2, u"Thun 50\u00A0", Muster},
+              {4, 3, u"Thun 50 (2)", Brunner}},
+             {});
+    ui.answer(ui::Answer::OK);
+    openFromTheFileMenu();
+    ASSERT_EQ(gDBPath, path);
+    EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g ORDER BY g.gruppenid")),
+              (QStringList{"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (3)", "4|Thun 50 (2)"}));
+    EXPECT_EQ(ui.messageTexts().join(u'|').count(QString::fromUtf8("« Thun 50 » devient « Thun 50 (3) »")), 2)
+        << ui.messageTexts().join(u'|').toStdString();
+}
+
 // Another installation's festival: two sections, six shooters, a programme of one passage shot in
 // two exercises, each with a field of groups of two. This installation holds the same masters.
 const char* kOtherInstallation = R"sql(
