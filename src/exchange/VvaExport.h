@@ -15,7 +15,8 @@ namespace exchange {
 
 enum VvaDistance { Vva300m = 0, Vva50m = 1, Vva25m = 2 };
 
-// The distance an exercise's name suggests by its digits ("300", "50", "25"); -1 for none.
+// The distance an exercise's name names, read as every reader of a description reads it
+// (fieldshooting::distanceOf), when it is 300, 50 or 25 m; -1 for none.
 int vvaDistanceOf(const QString& exerciseName);
 // The header line of the distance.
 QString vvaHeader(int distance);
