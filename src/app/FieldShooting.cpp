@@ -21,7 +21,7 @@ namespace {
 
 struct NumberInText {
     std::optional<int> value; // none: no whole number, or too long for a distance
-    bool own = false;         // not an ordinal, not part of a word
+    bool own = false;         // not an ordinal, not part of a word or a name ("25e", "U25", "10er")
     bool inMetres = false;    // a unit follows it, or it is a distance as clubs name one ("300er")
     bool year = false;        // four digits without a separator, or the second year of a span ("2025/26")
     bool numbering = false;   // a passage's or a group's number ("Stich 12")
@@ -37,11 +37,17 @@ bool shotAt(int metres)
     return metres == 10 || metres == 25 || metres == 30 || metres == 50 || metres == 300;
 }
 
-// The distances a number standing alone names ("FS 300", "Feldschiessen 300er"): those the stand
-// sheets and the association's files know.
-bool namedAlone(int metres)
+// The distances clubs name by "er" ("300er", "50er", "25er"); "10er" is a series of ten.
+bool clubDistance(int metres)
 {
     return metres == 300 || metres == 50 || metres == 25;
+}
+
+// The distances a number without its unit names ("FS 300", "Luftgewehr 10"): those shot at, as the
+// stand sheets and the association's files know them.
+bool distanceWithoutUnit(int metres)
+{
+    return metres == 300 || metres == 50 || metres == 25 || metres == 10;
 }
 
 bool digitAt(const QString& text, qsizetype i)
@@ -50,7 +56,7 @@ bool digitAt(const QString& text, qsizetype i)
 }
 
 // A number's whole value in metres: its digits, a separator between them grouping thousands ("3'300",
-// "1.300"); a separator before fewer or more than three digits makes no whole number ("12.5").
+// "1.300"); a separator before fewer or more than three digits makes no whole number ("12.5", "10:00").
 std::optional<int> wholeMetres(QStringView number)
 {
     QString digits;
@@ -91,30 +97,96 @@ bool ordinalAfter(const QString& text, qsizetype end)
     return c == QLatin1Char('.') && end + 1 < text.size();
 }
 
+// Whether the letters glued to a number's start make it part of a name: one or two letters that are
+// an age category's or a model's ("U25", "Ü50", "K31"), not a discipline's code ("G300", "P50",
+// "LG10", "FS300"). A longer word glued to it stands for the blank left out ("Feldschiessen300").
+bool nameBefore(const QString& text, qsizetype start)
+{
+    qsizetype from = start;
+    while (from > 0 && text[from - 1].isLetter())
+        --from;
+    const QString letters = text.mid(from, start - from).toLower();
+    static const QStringList disciplines = {QStringLiteral("g"),  QStringLiteral("p"),  QStringLiteral("f"),
+                                            QStringLiteral("fs"), QStringLiteral("kk"), QStringLiteral("lg"),
+                                            QStringLiteral("lp")};
+    return !letters.isEmpty() && letters.size() <= 2 && !disciplines.contains(letters);
+}
+
+constexpr auto kWordOptions = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+
 // Whether a unit of length follows a number's end, after blanks or not, as a word of its own.
 bool unitAfter(const QString& text, qsizetype end)
 {
-    static const QRegularExpression unit(QStringLiteral("\\s*(m|mt|meter|metern|meters|metre|metres|mètre|mètres|metro|metri)"
+    static const QRegularExpression unit(QStringLiteral("\\s*(m|mt|mtr|meter|metern|meters|metre|metres|mètre|mètres|metro|metri)"
                                                         "(?!\\p{L})"),
-                                         QRegularExpression::CaseInsensitiveOption
-                                             | QRegularExpression::UseUnicodePropertiesOption);
+                                         kWordOptions);
     return unit.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
 }
 
-// The words naming a passage, a series, a group or a number ("Stich 12", "Gruppe 3", "Nr. 4"), as
-// alternatives of a regular expression.
+// The words naming a passage, a series, a group or a number ("Stich 12", "Gruppe 3", "Nr. 4").
 QString numberingWords()
 {
-    return QStringLiteral("stich|passe|passage|serie|série|gruppe|groupe|gruppo|équipe|equipe|team|squadra|ablösung"
-                          "|relève|releve|nummer|numéro|numero|nr|no|n°");
+    return QStringLiteral("stich|passe|passage|serie|série|series|gruppe|groupe|gruppo|group|équipe|equipe|team|squadra"
+                          "|ablösung|relève|releve|nummer|numéro|numero|number|nr|no|n°");
+}
+
+// The months, in four languages, accented or not, and as they are shortened.
+QString monthWords()
+{
+    return QStringLiteral("januar|jänner|februar|märz|maerz|marz|april|mai|juni|juli|august|september|oktober|november"
+                          "|dezember|janvier|février|fevrier|mars|avril|juin|juillet|août|aout|septembre|octobre"
+                          "|décembre|decembre|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre"
+                          "|ottobre|dicembre|january|february|march|may|june|july|october|december"
+                          "|jan|feb|fév|fev|mär|mar|apr|avr|jun|jul|juil|aug|sep|sept|oct|okt|nov|dec|déc|dez");
+}
+
+// The currencies, before an amount ("Fr. 50", "CHF 25") or after it ("50 Fr.", "25 Franken").
+QString currencyWords()
+{
+    return QStringLiteral("fr|frs|sfr|chf|eur|€");
+}
+
+// What a word next to a number makes of it: a day when it is a month and the number can be one
+// ("25 mai", "fevrier 25"); something else's number when it names what the number counts, an
+// amount, a share or a numbering ("18 Schuss", "Fr. 50", "25%", "Stich 25").
+enum class Label { None, Day, Other };
+
+bool aDay(const NumberInText& n)
+{
+    return n.value && *n.value >= 1 && *n.value <= 31;
+}
+
+Label labelAfter(const QString& text, const NumberInText& n)
+{
+    static const QRegularExpression month(QStringLiteral("\\s*(") + monthWords() + QStringLiteral(")(?!\\p{L})"),
+                                          kWordOptions);
+    // What it counts (shots, years, participants, shooters, points, series, targets, stands, days,
+    // hours), an amount or a share, in four languages, after blanks or a hyphen ("25-jähriges").
+    static const QRegularExpression other(
+        QStringLiteral("\\s*-?\\s*(schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*|jaehr\\p{L}*"
+                       "|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben|stände|staende|tage"
+                       "|tagen|uhr|coup|coups|cps|ans|année|années|annee|annees|participant|participants|tireurs"
+                       "|tireuses|point|points|pts|séries|passes|cibles|stands|jours|heure|heures|colpi|colpo|anni"
+                       "|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|ore|shot|shots|year|years"
+                       "|shooters|targets|days|hours|franken|francs|franc|franchi|prozent|percent|pour\\s*cent"
+                       "|per\\s*cento)(?!\\p{L})|\\s*%"
+                       // a currency, unless it is the next amount's ("300 Fr. 20.-")
+                       "|\\s*(")
+            + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)"),
+        kWordOptions);
+    auto at = [&](const QRegularExpression& re) {
+        return re.match(text, n.end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+    };
+    if (aDay(n) && at(month))
+        return Label::Day;
+    return at(other) ? Label::Other : Label::None;
 }
 
 // A regular expression that finds one of the words (alternatives) right before the end of a text,
 // with or without a full stop.
 QRegularExpression wordsAtEnd(const QString& words)
 {
-    return QRegularExpression(QStringLiteral("(?<!\\p{L})(") + words + QStringLiteral(")\\.?\\s*$"),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return QRegularExpression(QStringLiteral("(?<!\\p{L})(") + words + QStringLiteral(")\\.?\\s*$"), kWordOptions);
 }
 
 // Whether a word naming a passage, a series, a group or a number stands right before a text's
@@ -122,41 +194,31 @@ QRegularExpression wordsAtEnd(const QString& words)
 bool numberingBefore(const QString& text, qsizetype start)
 {
     static const QRegularExpression words = wordsAtEnd(numberingWords());
-    return words.match(QStringView(text).left(start)).hasMatch();
+    // After "de", "di", "of" the word names a kind of shooting ("Tir de groupe 300", "Tiro di
+    // gruppo 300"), not what the number counts.
+    static const QRegularExpression kind(QStringLiteral("(?<!\\p{L})(de|di|du|of)\\s+\\p{L}+\\.?\\s*$"), kWordOptions);
+    const QStringView before = QStringView(text).left(start);
+    return words.match(before).hasMatch() && !kind.match(before).hasMatch();
 }
 
-// Whether a word stands right before a text's index that makes the number there no distance of
-// its own: a passage's, a series', a group's or a number's name ("Stich 25", "Nr. 50"), a month
-// ("May 25") or a currency ("Fr. 50", "CHF 25").
-bool labelBefore(const QString& text, qsizetype start)
+Label labelBefore(const QString& text, const NumberInText& n)
 {
-    static const QRegularExpression words = wordsAtEnd(
-        numberingWords()
-        + QStringLiteral("|januar|februar|märz|april|mai|juni|juli|august|september|oktober|november|dezember"
-                         "|janvier|février|mars|avril|juin|juillet|août|septembre|octobre|décembre"
-                         "|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|dicembre"
-                         "|january|february|march|may|june|july|october|december"
-                         "|jan|feb|mar|apr|jun|jul|aug|sep|sept|oct|okt|nov|dec|dez"
-                         "|fr|frs|sfr|chf|eur|€"));
-    return words.match(QStringView(text).left(start)).hasMatch();
+    static const QRegularExpression month = wordsAtEnd(monthWords());
+    static const QRegularExpression currency = wordsAtEnd(currencyWords());
+    const QStringView before = QStringView(text).left(n.start);
+    if (aDay(n) && month.match(before).hasMatch())
+        return Label::Day;
+    return currency.match(before).hasMatch() || numberingBefore(text, n.start) ? Label::Other : Label::None;
 }
 
-// Whether a word follows a text's index, after blanks: what the number before it counts ("50 Jahre",
-// "25 mai", "25 Schuss").
-bool wordAfter(const QString& text, qsizetype end)
-{
-    while (end < text.size() && text[end].isSpace())
-        ++end;
-    return end < text.size() && text[end].isLetter();
-}
-
-// The numbers standing in a text: runs of digits, a separator between two digits ("3'300", "1.300")
-// belonging to the number; a unit right after one ("300m") makes it no part of a word.
+// The numbers standing in a text: runs of digits, a separator between two digits ("3'300", "1.300",
+// "10:00") belonging to the number; a unit right after one ("300m") makes it no part of a word.
 std::vector<NumberInText> numbersIn(const QString& text)
 {
     auto joins = [&text](qsizetype i) {
         const QChar c = text[i];
-        return c == QLatin1Char('\'') || c == QChar(0x2019) || c == QLatin1Char('.') || c == QLatin1Char(',');
+        return c == QLatin1Char('\'') || c == QChar(0x2019) || c == QLatin1Char('.') || c == QLatin1Char(',')
+            || c == QLatin1Char(':');
     };
     std::vector<NumberInText> numbers;
     for (qsizetype i = 0; i < text.size();) {
@@ -170,7 +232,8 @@ std::vector<NumberInText> numbersIn(const QString& text)
         const bool unit = unitAfter(text, end);
         const QStringView number = QStringView(text).mid(i, end - i);
         const bool plain = std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
-        NumberInText n{wholeMetres(number), unit || !ordinalAfter(text, end), unit, false, false, i, end};
+        NumberInText n{wholeMetres(number), unit || (!ordinalAfter(text, end) && !nameBefore(text, i)), unit, false,
+                       false, i, end};
         // Four digits alone are a year ("2026"), not a distance in a list of them; so are two that
         // give the next year after one and a slash or a dash ("2025/26", "2025-26").
         static const QRegularExpression spanOfYears(QStringLiteral("^\\s*[/\\-\u2013]\\s*$"));
@@ -179,9 +242,10 @@ std::vector<NumberInText> numbersIn(const QString& text)
                 || (number.size() == 2 && !numbers.empty() && numbers.back().year && numbers.back().value && n.value
                     && *n.value == (*numbers.back().value + 1) % 100
                     && spanOfYears.match(QStringView(text).mid(numbers.back().end, i - numbers.back().end)).hasMatch()));
-        // "300er", "50er", "25er": the distance's shooting, as clubs name it.
-        if (clubSuffixAfter(text, end)) {
-            n.inMetres = n.value && namedAlone(*n.value);
+        // "300er", "50er", "25er": the distance's shooting, as clubs name it; "10er", "5er": a series.
+        if (!unit && clubSuffixAfter(text, end)) {
+            n.inMetres = n.value && clubDistance(*n.value);
+            n.own = n.own && n.inMetres;
             n.end = end + 2;
         }
         // A passage's or a group's number, unless it may be a distance itself ("Stich 25/50 m").
@@ -200,7 +264,7 @@ bool joined(QStringView between)
     static const QRegularExpression joiner(
         QStringLiteral("^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|and|und|u\\.|et|e|ed|or|oder|ou|o|od|bzw\\.|resp\\.|bis|à|a|au|to)"
                        "\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        kWordOptions);
     return joiner.match(between).hasMatch();
 }
 
@@ -216,52 +280,76 @@ std::optional<int> distanceOf(const QString& description)
 
     // From the last number back: a number names metres when a unit follows it, or when it is joined
     // to a number that does.
-    std::set<int> named;
-    bool nextInMetres = false;
+    std::set<int> distances;
+    std::vector<bool> inMetres(numbers.size(), false);
     for (size_t i = numbers.size(); i-- > 0;) {
         const NumberInText& n = numbers[i];
-        const bool inMetres = n.own && n.value && (n.inMetres || (nextInMetres && mayJoin(n) && joined(between(i))));
-        if (inMetres)
-            named.insert(*n.value);
-        nextInMetres = inMetres;
+        inMetres[i] = n.own && n.value
+            && (n.inMetres || (i + 1 < numbers.size() && inMetres[i + 1] && mayJoin(n) && joined(between(i))));
+        if (inMetres[i])
+            distances.insert(*n.value);
     }
 
-    // Else a list of numbers joined ("FS 300", "Tir 300 et 50", "2026, 25er") whose every number is
-    // one of its own that is 300, 50 or 25 names those, a year or a passage's or a group's number
-    // among them left aside ("Stich 3, 300"), where no word before them makes them something's
-    // number ("Stich 25", "May 25", "Fr. 50") and none after them is what they count ("50 Jahre",
-    // "25 mai", "25 Schuss"). Another number among them makes them a date, a span or a code
-    // ("25-27 mai", "25/05/2026", "24/25"): none. Those a word before or after sets aside may
-    // still be a weapon's distance ("Gewehr 300 und Pistole 25", "G300 Pistole 50"): beside
-    // another, none.
-    std::set<int> ownDistances;
-    std::set<int> setAside;
+    // The numbers without a unit, in lists of those joined ("Tir 300 et 50", "25-27 mai"), a year or
+    // a passage's or a group's number among them left aside ("Stich 3, 300"). A word before a list or
+    // after it sets aside the number next to it, and with it those of the list that rise towards it,
+    // as a span or a choice of them is written ("10-14 Jahre", "25, 26 et 27 mai", "Fr. 20/30"),
+    // but not a distance that goes before a count ("FS 300, 18 Schuss"). The others name their
+    // distance where each is a distance shot at ("FS 300", "Luftgewehr 10"); another number joined
+    // to them, not by a comma, makes them a date, a span or a code ("25/05/2026", "24/25"): none.
     for (size_t first = 0, last = 0; first < numbers.size(); first = ++last) {
-        while (last + 1 < numbers.size() && joined(between(last)))
+        if (inMetres[first])
+            continue;
+        while (last + 1 < numbers.size() && !inMetres[last + 1] && joined(between(last)))
             ++last;
-        std::vector<const NumberInText*> list;
+        std::vector<size_t> list;
         for (size_t i = first; i <= last; ++i)
             if (!numbers[i].year && !numbers[i].numbering)
-                list.push_back(&numbers[i]);
+                list.push_back(i);
         if (list.empty())
             continue;
+        std::vector<bool> aside(list.size(), false);
+        // From the labelled end inwards, while the list rises in the order written (and, for a
+        // month, holds days).
+        auto rises = [&](size_t earlier, size_t later, Label label) {
+            const NumberInText& a = numbers[list[earlier]];
+            const NumberInText& b = numbers[list[later]];
+            return a.value && b.value && *a.value <= *b.value && (label != Label::Day || (aDay(a) && aDay(b)));
+        };
+        if (const Label label = labelAfter(description, numbers[list.back()]); label != Label::None)
+            for (size_t k = list.size(); k-- > 0 && (k + 1 == list.size() || rises(k, k + 1, label));)
+                aside[k] = true;
+        if (const Label label = labelBefore(description, numbers[list.front()]); label != Label::None)
+            for (size_t k = 0; k < list.size() && (k == 0 || rises(k - 1, k, label)); ++k)
+                aside[k] = true;
+        // Parts of the list a comma parts ("Cup 300, 1/8 Final"), each on its own.
+        static const QRegularExpression comma(QStringLiteral("^\\s*[,;]\\s*$"));
         std::set<int> listed;
-        bool distances = true;
-        for (const NumberInText* n : list) {
-            if (n->own && n->value && namedAlone(*n->value))
-                listed.insert(*n->value);
+        bool named = true;
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (k > 0 && comma.match(QStringView(description).mid(numbers[list[k - 1]].end,
+                                                                 numbers[list[k]].start - numbers[list[k - 1]].end))
+                             .hasMatch()) {
+                if (named)
+                    distances.insert(listed.begin(), listed.end());
+                listed.clear();
+                named = true;
+            }
+            // An ordinal, a number within a word and one that is no whole number are no number of
+            // their own ("300, 25. Mai", "300, 25.05.2026").
+            const NumberInText& n = numbers[list[k]];
+            if (aside[k] || !n.own || !n.value)
+                continue;
+            if (distanceWithoutUnit(*n.value))
+                listed.insert(*n.value);
             else
-                distances = false;
+                named = false;
         }
-        if (!distances)
-            continue;
-        const bool labelled = labelBefore(description, list.front()->start) || wordAfter(description, list.back()->end);
-        (labelled ? setAside : ownDistances).insert(listed.begin(), listed.end());
+        if (named)
+            distances.insert(listed.begin(), listed.end());
     }
-    if (named.empty() && !std::includes(ownDistances.begin(), ownDistances.end(), setAside.begin(), setAside.end()))
-        return std::nullopt;
 
-    const std::set<int>& distances = named.empty() ? ownDistances : named;
+    // One distance named, with its unit or without: that one; two, however named, none.
     if (distances.size() != 1)
         return std::nullopt;
     return *distances.begin();

@@ -16,25 +16,25 @@ bool isKind(const QString& dbTemplate);
 bool isFile(db::Connection& conn);
 
 // The distance in metres an exercise's description names, the one reading of every reader: the
-// 300 m rule of the all-figures flag, the stand sheet chosen in multiple entry, the association
-// export and the award cards.
-// - A number followed by a unit ("m", "Meter", "mètres", "metri" …) is the distance, and so are
-//   "300er", "50er" and "25er" as clubs write them. Numbers offered before one unit ("25/50 m",
-//   "25 und 50 m", "25 ou 50 m", "25 or 50 m", "25 ed 50 m") or spanned ("25-50 m", "25 - 50 m",
-//   "25 bis 50 m", "25 à 50 m", "da 25 a 50 m", "25 to 50 m") each name one, in four languages;
-//   but a year does not ("2026, 300 m", "2026/300m", "2025/26, 300 m"), nor does a passage's or a
-//   group's number ("Stich 12, 300 m", "Gruppe 1-300m") or a number below 10 m ("Tir 3-300 m").
-// - Where none is so named, a number of its own that is 300, 50 or 25 is ("FS 300", "2012 300",
-//   "Feldschiessen 300er", "FS 50er"), but not where a word after it is what it counts ("50 Jahre",
-//   "25 mai", "25 Schuss"), a word before it makes it something's number ("Stich 25", "May 25",
-//   "Fr. 50") or another number joined to it, not a year, makes it a date, a span or a code
-//   ("25-27 mai", "25/05/2026", "24/25"). One a word sets aside may still be a weapon's distance
-//   ("Gewehr 300 und Pistole 25"): beside another, none.
-// - A number is a run of digits; a separator between two digits belongs to it ("3'300" is 3300).
-//   It is no number of its own where it is an ordinal or part of a word ("25e", "25.", "25./26.",
-//   "50.-", "25°", "3a"), and no distance where it is no whole number ("12.5").
-// - A description that names two distances names none ("Tir 300 m et 50 m", "FS 300er und 50 m"),
-//   nor does one without any ("Tir historique 2026", a year alone, "Feldschiessen 2024/25").
+// 300 m rule of the all-figures flag (at the save and at the recount), the stand sheet chosen in
+// multiple entry, the association export and the award cards.
+// - The numbers that are plainly no distance are set aside: a year or a span of years ("2026",
+//   "2025/26", "24/25"); a date, a day with its month accented or not ("25 février", "fevrier 25",
+//   "25-27 mai", "25/05/2026"); a count, a number with the word for what it counts ("18 Schuss",
+//   "50 Jahre", "25 coups", "10 Uhr"); a share ("25%"); an amount ("Fr. 50", "50.-", "25 Franken"); a
+//   numbering, below 10 or right after a word for a passage, a series, a group or a number ("Stich
+//   25", "Nr. 50"); an ordinal ("25e", "25."); a number glued to one or two letters that name a
+//   category or a model ("U25", "Ü50"), not a discipline's code ("G300", "P50").
+// - Of the numbers left, one with its unit is a distance ("300 m", "300m", "300 Mtr.", "300 mètres",
+//   "300er"), and so are numbers offered before one unit or spanned to it ("25/50 m", "25 ou 50 m",
+//   "Tir 25 à 50 m", "da 25 a 50 m"). One without a unit is a distance where it is one shot at
+//   (300, 50, 25, 10) and none otherwise ("Stgw 90"); a word after it that names a weapon, a
+//   category, a position or a kind of shooting changes nothing ("Feldschiessen 300 Gewehr", "FS 300
+//   Kat. A", "300 Feldschiessen").
+// - One distance left, named once or more: that one. None, or two however named ("Tir 300 m et
+//   50 m", "Gewehr 300 und Pistole 25 m", "Pistole 25 oder 50"): none.
+// - A number is a run of digits; a separator between two digits belongs to it ("3'300" is 3300), and
+//   one that is no whole number names nothing ("12.5", "25.05.2026", "10:00").
 std::optional<int> distanceOf(const QString& description);
 
 } // namespace fieldshooting

@@ -3,6 +3,7 @@
 // export's distance and the distance printed on the award cards.
 #include "EntryFixture.h"
 
+#include "app/Converters.h"
 #include "app/FigureTarget.h"
 #include "entry/Auszeichnung.h"
 #include "exchange/VvaExport.h"
@@ -15,6 +16,32 @@ namespace entry {
 
 namespace {
 
+// What every reader gives for a description that names `metres` (none: no distance): the flag a
+// person ticked on a sheet of 60 points (held only at 300 m), the sheet chosen, the export's
+// distance and the card's.
+QString readingOf(std::optional<int> metres)
+{
+    const QString sheet = metres == 300 || metres == 50 || metres == 25 ? QStringLiteral("%1 m").arg(*metres)
+                                                                        : QString();
+    return QStringLiteral("flag %1, sheet %2, export %3, card %4")
+        .arg(metres == 300 ? QStringLiteral("held") : QStringLiteral("no"),
+             sheet.isEmpty() ? QStringLiteral("blank") : sheet, sheet.isEmpty() ? QStringLiteral("none") : sheet,
+             metres ? QStringLiteral("%1m").arg(*metres) : QStringLiteral("none"));
+}
+
+// The plain reading of the digits of a description: the flag where they are exactly "300", the
+// sheet and the export where they are "300", "50" or "25", the card with all of them.
+QString digitsReading(const QString& description)
+{
+    const QString digits = DigitsOnly(description);
+    const bool sheet = digits == QLatin1String("300") || digits == QLatin1String("50") || digits == QLatin1String("25");
+    return QStringLiteral("flag %1, sheet %2, export %2, card %3")
+        .arg(digits == QLatin1String("300") ? QStringLiteral("held") : QStringLiteral("no"),
+             sheet ? digits + QStringLiteral(" m") : QStringLiteral("blank"),
+             digits.isEmpty() ? QStringLiteral("none") : digits + QLatin1Char('m'))
+        .replace(QStringLiteral("export blank"), QStringLiteral("export none"));
+}
+
 class Distance : public EntryTest {
 protected:
     void TearDown() override
@@ -22,8 +49,7 @@ protected:
         gDBTemplate.clear();
         EntryTest::TearDown();
     }
-    // Each reader's answer for exercise 10 described so: the flag a person ticked on a sheet of 60
-    // points (held only at 300 m), the sheet chosen, the export's distance and the card's.
+    // Each reader's answer for exercise 10 described so.
     static QString readers(const QString& description)
     {
         gConnection->execute(QStringLiteral("UPDATE uebungen SET description = ? WHERE uebungID = 10"), {description});
@@ -46,6 +72,10 @@ protected:
 
 } // namespace
 
+// Every row is read alike by the four readers. Where that reading is not the plain reading of the
+// description's digits, the row says which number it sets aside or why it names none: a year, a
+// date, a time, a count, an amount, a share, a numbering, an ordinal, a name ("U25"), a number that
+// is no distance shot at, or two distances.
 TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
 {
     gDBTemplate = QStringLiteral("FS");
@@ -53,120 +83,185 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
                                         " VALUES (1, 10, 12, 6, 2, 60)"));
     const struct {
         const char* description;
-        const char* read;
+        const char* read; // the distance in metres, or "none"
+        const char* why;  // why the digits alone read otherwise; "" where they read the same
     } cases[] = {
         // A number followed by its unit is the distance, whatever else stands there.
-        {"Tir en campagne 2026 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"2026: Feldschiessen 50m", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Tir 50 m (300 Teilnehmer)", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Feldschiessen 25 Meter", "flag no, sheet 25 m, export 25 m, card 25m"},
-        {"Tir à 300 mètres", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Tiro a 50 metri", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Tir à 10 m, 25 coups", "flag no, sheet blank, export none, card 10m"},
-        {"Tir en campagne 3'300 m", "flag no, sheet blank, export none, card 3300m"},
+        {"Tir en campagne 2026 300 m", "300", "year"},
+        {"2026: Feldschiessen 50m", "50", "year"},
+        {"Tir 50 m (300 Teilnehmer)", "50", "count"},
+        {"Feldschiessen 25 Meter", "25", ""},
+        {"Tir à 300 mètres", "300", ""},
+        {"Tiro a 50 metri", "50", ""},
+        {"Tir à 10 m, 25 coups", "10", "count"},
+        {"Tir en campagne 3'300 m", "3300", ""},
+        {"Feldschiessen 300 Mtr.", "300", ""},
         // A year beside it, before or after, with a comma, a slash or a blank, is no distance.
-        {"Feldschiessen 2026, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Feldschiessen 2026/300m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Feldschiessen 2026 / 25 m", "flag no, sheet 25 m, export 25 m, card 25m"},
-        {"Tir federal da champagna 2026, 50 meters", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Feldschiessen 300 m, 2026", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Tir en campagne 50m/2026", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Feldschiessen 300 m 2026", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"2025/2026: 300 und 50 m", "flag no, sheet blank, export none, card none"},
-        // Else a number of its own that is 300, 50 or 25, also as clubs write it.
-        {"FS 300", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"2012 50", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Feldschiessen 300er", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"FS 50er", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Feldschiessen 2026, 25er", "flag no, sheet 25 m, export 25 m, card 25m"},
-        {"Tir 300er und 50er", "flag no, sheet blank, export none, card none"},
-        // An ordinal is no number of its own.
-        {"25e Tir historique 2026", "flag no, sheet blank, export none, card none"},
-        {"25. Feldschiessen 50 m", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"1er tir 300", "flag held, sheet 300 m, export 300 m, card 300m"},
-        // Two distances named: none guessed.
-        {"300 m und 50 m", "flag no, sheet blank, export none, card none"},
-        {"Eidg. Feldschiessen 25/50 m", "flag no, sheet blank, export none, card none"},
-        {"Tir 300 et 50", "flag no, sheet blank, export none, card none"},
-        {"Tir 300m/50m", "flag no, sheet blank, export none, card none"},
-        {"Tiro 25 ed 50 m", "flag no, sheet blank, export none, card none"},
-        {"Pistole 25-50 m", "flag no, sheet blank, export none, card none"},
-        {"Pistole 25–50 m", "flag no, sheet blank, export none, card none"},
-        {"Pistole 25 bis 50 m", "flag no, sheet blank, export none, card none"},
+        {"Feldschiessen 2026, 300 m", "300", "year"},
+        {"Feldschiessen 2026/300m", "300", "year"},
+        {"Feldschiessen 2026 / 25 m", "25", "year"},
+        {"Tir federal da champagna 2026, 50 meters", "50", "year"},
+        {"Feldschiessen 300 m, 2026", "300", "year"},
+        {"Tir en campagne 50m/2026", "50", "year"},
+        {"Feldschiessen 300 m 2026", "300", "year"},
+        {"2025/2026: 300 und 50 m", "none", "two distances"},
+        // Else a number of its own that is a distance shot at, also as clubs write it; a word after
+        // it that names a weapon, a category, a position or a kind of shooting changes nothing.
+        {"FS 300", "300", ""},
+        {"2012 50", "50", "year"},
+        {"Feldschiessen 300er", "300", ""},
+        {"FS 50er", "50", ""},
+        {"Feldschiessen 2026, 25er", "25", "year"},
+        {"Tir 300er und 50er", "none", "two distances"},
+        {"Feldschiessen 300 Gewehr", "300", ""},
+        {"Tir en campagne 300 fusil", "300", ""},
+        {"Tiro in campagna 300 fucile", "300", ""},
+        {"Field shooting 300 rifle", "300", ""},
+        {"FS 300 Kat. A", "300", ""},
+        {"Tir en campagne 300 couché", "300", ""},
+        {"300 Feldschiessen", "300", ""},
+        {"Feldschiessen 50 Pistole", "50", ""},
+        {"Luftgewehr 10", "10", ""},
+        {"Feldschiessen300", "300", ""},
+        {"Tir de groupe 300", "300", ""},
+        {"Feldschiessen 300 Mai 2026", "300", "year"},
+        {"Schützenfest 10 Juli 300", "300", "date"},
+        {"FS 300 Stgw 90", "300", "not shot at"},
+        {"FS 300 Stgw90", "300", "not shot at"},
+        {"Stgw 57/03 300", "300", "not shot at"},
+        {"Stgw 90", "none", "not shot at"},
+        // An ordinal is no number of its own, nor is one glued to a category's or a model's letters.
+        {"25e Tir historique 2026", "none", "ordinal"},
+        {"25. Feldschiessen 50 m", "50", "ordinal"},
+        {"1er tir 300", "300", "ordinal"},
+        {"Match 10er Serie", "none", "ordinal"},
+        {"Nachwuchs U25", "none", "name"},
+        {"Ü50 Plausch 300", "300", "name"},
+        // Two distances named: none guessed, with a unit on both, on one or on none.
+        {"300 m und 50 m", "none", "two distances"},
+        {"Eidg. Feldschiessen 25/50 m", "none", "two distances"},
+        {"Tir 300 et 50", "none", "two distances"},
+        {"Tir 300m/50m", "none", "two distances"},
+        {"Tiro 25 ed 50 m", "none", "two distances"},
+        {"Pistole 25-50 m", "none", "two distances"},
+        {"Pistole 25–50 m", "none", "two distances"},
+        {"Pistole 25 bis 50 m", "none", "two distances"},
+        {"Tir fusil 300 et pistolet 50 m", "none", "two distances"},
+        {"Gewehr 300 und Pistole 25 m", "none", "two distances"},
+        {"Gewehr 300 m und Pistole 25", "none", "two distances"},
+        {"Tiro fucile 300 m e pistola 25", "none", "two distances"},
+        {"Field shooting rifle 300 and pistol 50 m", "none", "two distances"},
         // Two distances spanned or offered, in four languages.
-        {"Tir 25 à 50 m", "flag no, sheet blank, export none, card none"},
-        {"Tiro da 25 a 50 m", "flag no, sheet blank, export none, card none"},
-        {"25 to 50 m", "flag no, sheet blank, export none, card none"},
-        {"25 ou 50 m", "flag no, sheet blank, export none, card none"},
-        {"25 oder 50 m", "flag no, sheet blank, export none, card none"},
-        {"25 or 50 m", "flag no, sheet blank, export none, card none"},
-        {"Tiro 25 o 50 m", "flag no, sheet blank, export none, card none"},
-        {"25 - 50 m", "flag no, sheet blank, export none, card none"},
-        {"Pistole 25 – 50 m", "flag no, sheet blank, export none, card none"},
-        {"FS 300er und 50 m", "flag no, sheet blank, export none, card none"},
-        {"FS 300m 50er", "flag no, sheet blank, export none, card none"},
-        {"Tir 10 à 50 m", "flag no, sheet blank, export none, card none"},
+        {"Tir 25 à 50 m", "none", "two distances"},
+        {"Tiro da 25 a 50 m", "none", "two distances"},
+        {"25 to 50 m", "none", "two distances"},
+        {"25 ou 50 m", "none", "two distances"},
+        {"25 oder 50 m", "none", "two distances"},
+        {"25 or 50 m", "none", "two distances"},
+        {"Tiro 25 o 50 m", "none", "two distances"},
+        {"25 - 50 m", "none", "two distances"},
+        {"Pistole 25 – 50 m", "none", "two distances"},
+        {"FS 300er und 50 m", "none", "two distances"},
+        {"FS 300m 50er", "none", "two distances"},
+        {"Tir 10 à 50 m", "none", "two distances"},
         // A passage's or a group's number before the distance is none, nor is a year's span; the
         // distance stays.
-        {"Stich 3, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Passe 2, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Tir 3-300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Gruppe 1-300m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Stich 3 - 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Tir 9-300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Stich 12, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Stich Nr. 14 - 50 m", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Groupe 11 / 25 m", "flag no, sheet 25 m, export 25 m, card 25m"},
-        {"Feldschiessen 2025/26, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Feldschiessen 2025-26 50 m", "flag no, sheet 50 m, export 50 m, card 50m"},
-        {"Feldschiessen 2026-300m", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Stich 3, 300 m", "300", "numbering"},
+        {"Passe 2, 300 m", "300", "numbering"},
+        {"Tir 3-300 m", "300", "numbering"},
+        {"Gruppe 1-300m", "300", "numbering"},
+        {"Stich 3 - 300 m", "300", "numbering"},
+        {"Tir 9-300 m", "300", "numbering"},
+        {"Stich 12, 300 m", "300", "numbering"},
+        {"Stich Nr. 14 - 50 m", "50", "numbering"},
+        {"Groupe 11 / 25 m", "25", "numbering"},
+        {"Cup 300, 1/8 Final", "300", "numbering"},
+        {"Feldschiessen 2025/26, 300 m", "300", "year"},
+        {"Feldschiessen 2025-26 50 m", "50", "year"},
+        {"Feldschiessen 2026-300m", "300", "year"},
         // At their edges: a number one shoots at after a passage's name, or one of 10 m or more
         // after none, may be a distance: none guessed. Two digits after a year that are not the
         // next one are no span of years.
-        {"Stich 25/50 m", "flag no, sheet blank, export none, card none"},
-        {"Stich 10, 300 m", "flag no, sheet blank, export none, card none"},
-        {"Tir 12-300 m", "flag no, sheet blank, export none, card none"},
-        {"Feldschiessen 2024/25", "flag no, sheet blank, export none, card none"},
-        {"Feldschiessen 2026/25 m", "flag no, sheet 25 m, export 25 m, card 25m"},
-        {"Feldschiessen 2026/25, 50 m", "flag no, sheet blank, export none, card none"},
-        // A number without its unit that is a day, an age, an amount, a count or something's number,
-        // in four languages, is no distance; beside a distance named, that one.
-        {"Tir en campagne 25 mai 2026", "flag no, sheet blank, export none, card none"},
-        {"Tiro in campagna 25-27 maggio 2026", "flag no, sheet blank, export none, card none"},
-        {"Field shooting May 25, 2026", "flag no, sheet blank, export none, card none"},
-        {"Feldschiessen 25./26. Mai", "flag no, sheet blank, export none, card none"},
-        {"Feldschiessen 25-05-2026", "flag no, sheet blank, export none, card none"},
-        {"Tir en campagne 25/05/2026", "flag no, sheet blank, export none, card none"},
-        {"Winterschiessen 24/25", "flag no, sheet blank, export none, card none"},
-        {"Jubiläumsschiessen 50 Jahre", "flag no, sheet blank, export none, card none"},
-        {"Tir des 25 ans", "flag no, sheet blank, export none, card none"},
-        {"Gabenstich Fr. 50.-", "flag no, sheet blank, export none, card none"},
-        {"Stich 25", "flag no, sheet blank, export none, card none"},
-        {"Nr. 50 Feldschiessen", "flag no, sheet blank, export none, card none"},
-        {"Serie 25 Schuss", "flag no, sheet blank, export none, card none"},
-        {"Tir en campagne 2026 (25 stands)", "flag no, sheet blank, export none, card none"},
-        {"Tir en campagne 25 mai 2026, 300 m", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Jubiläumsschiessen 50 Jahre, 300er", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Tir en campagne 300, 2026 Lausanne", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Stich 3, 300", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Tiro 300 mt.", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Stich 25/50 m", "none", "two distances"},
+        {"Stich 10, 300 m", "none", "two distances"},
+        {"Tir 12-300 m", "none", "two distances"},
+        {"Feldschiessen 2024/25", "none", "year"},
+        {"Feldschiessen 2026/25 m", "25", "year"},
+        {"Feldschiessen 2026/25, 50 m", "none", "two distances"},
+        // A number without its unit that is a day, an age, an amount, a share, a count or
+        // something's number, in four languages, is no distance; beside a distance, that one.
+        {"Tir en campagne 25 mai 2026", "none", "date"},
+        {"Tir en campagne 25 février 2026", "none", "date"},
+        {"Tir en campagne 25 fevrier 2026", "none", "date"},
+        {"Tir en campagne fevrier 25", "none", "date"},
+        {"Tiro in campagna 25-27 maggio 2026", "none", "date"},
+        {"Tir en campagne 25, 26 et 27 mai", "none", "date"},
+        {"Field shooting May 25, 2026", "none", "date"},
+        {"Feldschiessen 25./26. Mai", "none", "date"},
+        {"Feldschiessen 25-05-2026", "none", "date"},
+        {"Tir en campagne 25/05/2026", "none", "date"},
+        {"Winterschiessen 24/25", "none", "year"},
+        {"Jubiläumsschiessen 50 Jahre", "none", "count"},
+        {"Jugend 10-14 Jahre", "none", "count"},
+        {"Tir des 25 ans", "none", "count"},
+        {"Gabenstich Fr. 50.-", "none", "amount"},
+        {"Einsatz 25 Franken", "none", "amount"},
+        {"Einsatz Fr. 20/30", "none", "amount"},
+        {"Rabatt 25%", "none", "share"},
+        {"Stich 25", "none", "numbering"},
+        {"Nr. 50 Feldschiessen", "none", "numbering"},
+        {"Serie 25 Schuss", "none", "count"},
+        {"Start 10 Uhr", "none", "time"},
+        {"Feldschiessen ab 10:00", "none", "time"},
+        {"Tir en campagne 2026 (25 stands)", "none", "count"},
+        {"Tir en campagne 25 mai 2026, 300 m", "300", "date"},
+        {"Tir en campagne février 25, 300", "300", "date"},
+        {"Feldschiessen 300, 25 Mai", "300", "date"},
+        {"Tir 300, 10 juillet", "300", "date"},
+        {"Jubiläumsschiessen 50 Jahre, 300er", "300", "count"},
+        {"Jubiläum 50 Jahre, FS 300", "300", "count"},
+        {"Jubilé 50 ans, tir en campagne 300", "300", "count"},
+        {"Giubileo 50 anni, tiro 300", "300", "count"},
+        {"Jubilee 50 years, 300", "300", "count"},
+        {"FS 300, 18 Schuss", "300", "count"},
+        {"Tir en campagne 300, 18 coups", "300", "count"},
+        {"Tiro in campagna 300, 18 colpi", "300", "count"},
+        {"Field shooting 300, 18 shots", "300", "count"},
+        {"FS 300 (25 Schuss)", "300", "count"},
+        {"Feldschiessen 300 / 18 Schuss", "300", "count"},
+        {"Tiro 300 colpi", "none", "count"},
+        {"Feldschiessen 300 (25% Kranzquote)", "300", "share"},
+        {"Gabenstich 300, Fr. 50.-", "300", "amount"},
+        {"Tir populaire 300 Fr. 20.-", "300", "amount"},
+        {"Tir en campagne 300, 2026 Lausanne", "300", "year"},
+        {"Stich 3, 300", "300", "numbering"},
+        {"Tiro 300 mt.", "300", ""},
         // Two such numbers with a word after or before one of them, each a weapon's distance, in four
         // languages: none; a number that is no distance beside one keeps it.
-        {"Feldschiessen Gewehr 300 und Pistole 25", "flag no, sheet blank, export none, card none"},
-        {"Tir fusil 300 et pistolet 50", "flag no, sheet blank, export none, card none"},
-        {"Tiro fucile 300 e pistola 25", "flag no, sheet blank, export none, card none"},
-        {"Field shooting rifle 300 and pistol 50", "flag no, sheet blank, export none, card none"},
-        {"FS G300 Pistole 50", "flag no, sheet blank, export none, card none"},
-        {"Tir fusil 300 (18 coups)", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Feldschiessen 300 (25./26. Mai)", "flag held, sheet 300 m, export 300 m, card 300m"},
-        {"Tir en campagne 300 (25-27 mai)", "flag held, sheet 300 m, export 300 m, card 300m"},
+        {"Feldschiessen Gewehr 300 und Pistole 25", "none", "two distances"},
+        {"Tir fusil 300 et pistolet 50", "none", "two distances"},
+        {"Tiro fucile 300 e pistola 25", "none", "two distances"},
+        {"Field shooting rifle 300 and pistol 50", "none", "two distances"},
+        {"FS G300 Pistole 50", "none", "two distances"},
+        {"Tir fusil 300 (18 coups)", "300", "count"},
+        {"Feldschiessen 300 (25./26. Mai)", "300", "date"},
+        {"Tir en campagne 300 (25-27 mai)", "300", "date"},
         // No distance: a year alone, another number.
-        {"2026", "flag no, sheet blank, export none, card none"},
-        {"Tir 1300", "flag no, sheet blank, export none, card none"},
-        {"Tir en campagne", "flag no, sheet blank, export none, card none"},
+        {"2026", "none", "year"},
+        {"Tir 1300", "none", "year"},
+        {"Tir en campagne", "none", ""},
     };
-    for (const auto& k : cases)
-        EXPECT_EQ(readers(QString::fromUtf8(k.description)).toStdString(), k.read) << k.description;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.description);
+        const QString description = QString::fromUtf8(k.description);
+        const std::optional<int> metres
+            = qstrcmp(k.read, "none") == 0 ? std::nullopt : std::optional(QString::fromLatin1(k.read).toInt());
+        EXPECT_EQ(readers(description).toStdString(), readingOf(metres).toStdString());
+        if (*k.why)
+            EXPECT_NE(digitsReading(description), readingOf(metres)) << "named " << k.why << ", read as the digits";
+        else
+            EXPECT_EQ(digitsReading(description).toStdString(), readingOf(metres).toStdString());
+    }
 }
 
 } // namespace entry

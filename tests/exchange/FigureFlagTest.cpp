@@ -216,9 +216,10 @@ TEST_F(FigureFlag, AWindowTotalsAStoredSeriesAsTheRankingDoes)
     EXPECT_EQ(w.lblPunkte->text().toStdString(), "Total des points: 53.6") << "single entry";
 }
 
-// The 300 m exercise is known by "300" standing in its description as a number of its own: a year
-// or another number beside it does not hide it, and a number that only holds the digits 300 is not
-// it. Every figure hit at 54 points; each storer and the upgrade's judgement alike.
+// The 300 m exercise is known by "300" standing in its description as a number of its own: a year,
+// a count or a word beside it does not hide it, and a number that only holds the digits 300 is not
+// it, nor is a description that names a second distance. Every figure hit at 54 and at 56 points;
+// each storer and the upgrade's judgement alike.
 TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
 {
     const struct {
@@ -229,24 +230,30 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Tir en campagne 300 m 2026", true},
         {"2026: Tir en campagne 300m", true},
         {"Feldschiessen 300m (2. Durchgang)", true},
+        {"Feldschiessen 300 Gewehr", true},
+        {"FS 300, 18 Schuss", true},
         {"Tir en campagne 50 m 2026", false},
         {"Tir en campagne 3000", false},
         {"Tir en campagne 3'300 m", false},
         {"Tir 1300", false},
         {"Tir 30 0", false},
         {"Tir en campagne", false},
+        {"Feldschiessen 50 Pistole", false},
+        {"Gewehr 300 und Pistole 25 m", false},
     };
     gConnection->execute(QStringLiteral("UPDATE wertung SET figur = 3 WHERE wertungID = 1"));
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.description);
-        exercise(QString::fromUtf8(k.description));
-        const std::string expected = k.at300 ? "-1 1 1" : "0 0 0";
-        EXPECT_EQ(single(repeated("3", 18)).toStdString(), expected) << "single entry";
-        EXPECT_EQ(multiple(repeated("3", 18)).toStdString(), expected) << "multiple entry";
-        EXPECT_EQ(scoringSystem(repeated("3", 18)).toStdString(), expected) << "scoring system";
-        EXPECT_EQ(recount().toStdString(), expected) << "recount";
-        gConnection->execute(QStringLiteral("UPDATE punkte SET aFigur = -1"));
-        figures::recountFlags(*gConnection, 1, false);
-        EXPECT_EQ(outcome().toStdString(), expected) << "upgrade";
+        for (const QStringList& shots : {repeated("3", 18), repeated("3", 16, {"4", "4"})}) {
+            SCOPED_TRACE(std::string(k.description) + ", " + std::to_string(shots.size() * 3 + shots.count("4")));
+            exercise(QString::fromUtf8(k.description));
+            const std::string expected = k.at300 ? "-1 1 1" : "0 0 0";
+            EXPECT_EQ(single(shots).toStdString(), expected) << "single entry";
+            EXPECT_EQ(multiple(shots).toStdString(), expected) << "multiple entry";
+            EXPECT_EQ(scoringSystem(shots).toStdString(), expected) << "scoring system";
+            EXPECT_EQ(recount().toStdString(), expected) << "recount";
+            gConnection->execute(QStringLiteral("UPDATE punkte SET aFigur = -1"));
+            figures::recountFlags(*gConnection, 1, false);
+            EXPECT_EQ(outcome().toStdString(), expected) << "upgrade";
+        }
     }
 }
