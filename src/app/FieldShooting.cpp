@@ -25,6 +25,7 @@ struct NumberInText {
     bool inMetres = false;    // a unit follows it, or it is a distance as clubs name one ("300er")
     bool year = false;        // four digits without a separator, or the second year of a span ("2025/26")
     bool numbering = false;   // a passage's or a group's number ("Stich 12")
+    bool date = false;        // part of a date written in figures ("25/05/2026")
     qsizetype start = 0;
     qsizetype end = 0; // the index right after it (and after the clubs' "er")
 };
@@ -233,7 +234,7 @@ std::vector<NumberInText> numbersIn(const QString& text)
         const QStringView number = QStringView(text).mid(i, end - i);
         const bool plain = std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
         NumberInText n{wholeMetres(number), unit || (!ordinalAfter(text, end) && !nameBefore(text, i)), unit, false,
-                       false, i, end};
+                       false, false, i, end};
         // Four digits alone are a year ("2026"), not a distance in a list of them; so are two that
         // give the next year after one and a slash or a dash ("2025/26", "2025-26").
         static const QRegularExpression spanOfYears(QStringLiteral("^\\s*[/\\-\u2013]\\s*$"));
@@ -252,6 +253,19 @@ std::vector<NumberInText> numbersIn(const QString& text)
         n.numbering = !unit && n.value && !shotAt(*n.value) && numberingBefore(text, i);
         numbers.push_back(n);
         i = end;
+    }
+    // A date written in figures: a day, a month and a year ("25/05/2026", "25-5-26"), or a day and a
+    // month written with its nought ("25/05").
+    static const QRegularExpression date(QStringLiteral("(?<![\\d'\u2019.,:/-])(\\d{1,2})([/-])(\\d{1,2})(?:\\2(\\d{4}|\\d{2}))?"
+                                                        "(?![\\d'\u2019.,:/-]?\\d)"));
+    for (auto m = date.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch d = m.next();
+        const int day = d.captured(1).toInt();
+        const int month = d.captured(3).toInt();
+        if (day < 1 || day > 31 || month < 1 || month > 12 || (!d.hasCaptured(4) && !d.captured(3).startsWith(u'0')))
+            continue;
+        for (NumberInText& n : numbers)
+            n.date = n.date || (n.start >= d.capturedStart() && n.start < d.capturedEnd());
     }
     return numbers;
 }
@@ -335,10 +349,11 @@ std::optional<int> distanceOf(const QString& description)
                 listed.clear();
                 named = true;
             }
-            // An ordinal, a number within a word and one that is no whole number are no number of
-            // their own ("300, 25. Mai", "300, 25.05.2026").
+            // An ordinal, a number within a word, one that is no whole number, a date's and a
+            // numbering below 10 are no number of their own ("300, 25. Mai", "300, 25.05.2026",
+            // "Tir 3-300").
             const NumberInText& n = numbers[list[k]];
-            if (aside[k] || !n.own || !n.value)
+            if (aside[k] || !n.own || !n.value || n.date || *n.value < 10)
                 continue;
             if (distanceWithoutUnit(*n.value))
                 listed.insert(*n.value);

@@ -164,6 +164,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"FS 300er und 50 m", "none", "two distances"},
         {"FS 300m 50er", "none", "two distances"},
         {"Tir 10 à 50 m", "none", "two distances"},
+        {"Pistole 25/10", "none", "two distances"},
         // A passage's or a group's number before the distance is none, nor is a year's span; the
         // distance stays.
         {"Stich 3, 300 m", "300", "numbering"},
@@ -176,6 +177,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Stich Nr. 14 - 50 m", "50", "numbering"},
         {"Groupe 11 / 25 m", "25", "numbering"},
         {"Cup 300, 1/8 Final", "300", "numbering"},
+        {"Tir 3-300", "300", "numbering"},
         {"Feldschiessen 2025/26, 300 m", "300", "year"},
         {"Feldschiessen 2025-26 50 m", "50", "year"},
         {"Feldschiessen 2026-300m", "300", "year"},
@@ -200,6 +202,8 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Feldschiessen 25./26. Mai", "none", "date"},
         {"Feldschiessen 25-05-2026", "none", "date"},
         {"Tir en campagne 25/05/2026", "none", "date"},
+        {"Tir en campagne 25/05", "none", "date"},
+        {"Tir en campagne 25-5-26, 300", "300", "date"},
         {"Winterschiessen 24/25", "none", "year"},
         {"Jubiläumsschiessen 50 Jahre", "none", "count"},
         {"Jugend 10-14 Jahre", "none", "count"},
