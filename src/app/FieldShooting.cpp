@@ -195,21 +195,21 @@ QRegularExpression wordsAtEnd(const QString& words)
 bool numberingBefore(const QString& text, qsizetype start)
 {
     static const QRegularExpression words = wordsAtEnd(numberingWords());
-    // After "de", "di", "of" the word names a kind of shooting ("Tir de groupe 300", "Tiro di
-    // gruppo 300"), not what the number counts.
-    static const QRegularExpression kind(QStringLiteral("(?<!\\p{L})(de|di|du|of)\\s+\\p{L}+\\.?\\s*$"), kWordOptions);
-    const QStringView before = QStringView(text).left(start);
-    return words.match(before).hasMatch() && !kind.match(before).hasMatch();
+    return words.match(QStringView(text).left(start)).hasMatch();
 }
 
 Label labelBefore(const QString& text, const NumberInText& n)
 {
     static const QRegularExpression month = wordsAtEnd(monthWords());
     static const QRegularExpression currency = wordsAtEnd(currencyWords());
+    // After "de", "di", "of" the word for a group or a passage names a kind of shooting ("Tir de
+    // groupe 300", "Tiro di gruppo 300"), not what the number counts.
+    static const QRegularExpression kind(QStringLiteral("(?<!\\p{L})(de|di|du|of)\\s+\\p{L}+\\.?\\s*$"), kWordOptions);
     const QStringView before = QStringView(text).left(n.start);
     if (aDay(n) && month.match(before).hasMatch())
         return Label::Day;
-    return currency.match(before).hasMatch() || numberingBefore(text, n.start) ? Label::Other : Label::None;
+    const bool numbering = numberingBefore(text, n.start) && !kind.match(before).hasMatch();
+    return numbering || currency.match(before).hasMatch() ? Label::Other : Label::None;
 }
 
 // The numbers standing in a text: runs of digits, a separator between two digits ("3'300", "1.300",
