@@ -190,78 +190,18 @@ QString settle(db::Connection& c)
     std::vector<QString> names(groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
         names[i] = groups[i].read;
-    // The exercises each name is borne in, by its key; the groups that bear it, by its family's base.
-    std::map<QString, std::set<qint64>> bornIn;
-    std::map<QString, std::map<QString, std::vector<size_t>>> family;
-    for (size_t i = 0; i < groups.size(); ++i)
-        if (groups[i].uebungID && !groups[i].read.isEmpty()) {
-            const QString key = db::noCaseKey(groups[i].read);
-            bornIn[key].insert(*groups[i].uebungID);
-            family[db::noCaseKey(baseName(groups[i].read))][key].push_back(i);
-        }
-    auto bears = [&](size_t i, const Members& set) {
-        const auto g = members.find(groups[i].gruppenid);
-        return g != members.end() && g->second == set;
-    };
-    // The one other name of its family (its base, or one told apart from it) that groups of exactly
-    // these members bear, under one stored name, in other exercises only: a team is its members, as
-    // the programme import decides. A team whose members differ between its exercises tells none.
-    auto toldApartBefore = [&](const std::vector<size_t>& team) -> std::optional<QString> {
-        const auto m = members.find(groups[team.front()].gruppenid);
-        if (m == members.end() || !std::ranges::all_of(team, [&](size_t i) { return bears(i, m->second); }))
-            return std::nullopt;
-        const QString read = groups[team.front()].read;
-        std::optional<QString> found;
-        for (const auto& [key, ofName] : family[db::noCaseKey(baseName(read))]) {
-            if (key == db::noCaseKey(read))
-                continue;
-            const bool same = std::ranges::all_of(ofName, [&](size_t i) {
-                return bears(i, m->second) && groups[i].stored == groups[ofName.front()].stored;
-            });
-            if (!same || bornIn[key].size() != ofName.size())
-                continue;
-            if (found)
-                return std::nullopt;
-            found = groups[ofName.front()].read;
-        }
-        if (found && std::ranges::any_of(team, [&](size_t i) {
-                return bornIn[db::noCaseKey(*found)].count(*groups[i].uebungID);
-            }))
-            return std::nullopt;
-        return found;
-    };
-    auto give = [&](const std::vector<size_t>& team, const QString& name) {
-        for (size_t i : team) {
-            names[i] = name;
-            bornIn[db::noCaseKey(name)].insert(*groups[i].uebungID);
-        }
-    };
-    std::map<QString, int> teamsOfName; // by the key of the name as read
-    for (const std::vector<size_t>& team : teams)
-        ++teamsOfName[db::noCaseKey(groups[team.front()].read)];
-    // Of the teams whose names read as one, first those whose members bear another name of the family
-    // take it, whichever of them was entered first; then the first of the others keeps the name.
-    std::set<QString> apartNames; // the names as read, by their keys
-    std::vector<bool> given(teams.size());
-    for (size_t t = 0; t < teams.size(); ++t) {
-        const QString key = db::noCaseKey(groups[teams[t].front()].read);
-        if (teamsOfName[key] < 2)
-            continue;
-        if (const std::optional<QString> before = toldApartBefore(teams[t])) {
-            apartNames.insert(key);
-            apartNames.insert(db::noCaseKey(*before));
-            give(teams[t], *before);
-            given[t] = true;
-        }
-    }
+    // The first of the teams whose names read as one keeps the name; every later one takes a name no
+    // group of the file bears, so that it joins no team the earlier version ranked apart.
     Apart apart(borne);
-    std::set<QString> named; // the names as read, by their keys
-    for (size_t t = 0; t < teams.size(); ++t) {
-        const QString key = db::noCaseKey(groups[teams[t].front()].read);
-        if (given[t] || named.insert(key).second)
+    std::set<QString> named, apartNames; // the names as read, by their keys
+    for (const std::vector<size_t>& team : teams) {
+        const QString key = db::noCaseKey(groups[team.front()].read);
+        if (named.insert(key).second)
             continue;
         apartNames.insert(key);
-        give(teams[t], apart.name(groups[teams[t].front()].read));
+        const QString name = apart.name(groups[team.front()].read);
+        for (size_t i : team)
+            names[i] = name;
     }
 
     QStringList renamed;

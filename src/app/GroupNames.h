@@ -61,13 +61,12 @@ bool unsettled(db::Connection& c);
 // Stores every group's name as the user reads it, team by team. A team is what the earlier version
 // ranked as one: the groups of one stored name (letter case aside), one per exercise; where an
 // exercise holds two groups of one stored name, only groups of the same members are one team, and
-// the others each are one of their own. Of the teams whose names read as one, a team takes the one
-// other name of its family ("name (2)" ...) that groups of exactly its members bear under one stored
-// name, in other exercises only, whichever was entered first; of the others, the first keeps its
-// name and every later one takes a name told apart (Apart). Each takes it in every exercise it
-// shoots in, and keeps its members, canton and field.
-// What the rankings computed of such names goes (the groups' results and keys, their competition
-// rows, the multi-programme rows of the name).
+// the others each are one of their own. The first team (by the group entered first) of the names
+// that read as one keeps its name; every later one takes a name told apart (Apart), one no group of
+// the file bears, the same in every exercise it shoots in, and keeps its members, canton and field.
+// A stored name of the form told apart ("Thun 50 (2)") is a name typed in the earlier version, the
+// name of a team of its own: no team joins it. What the rankings computed of such names goes (the
+// groups' results and keys, their competition rows, the multi-programme rows of the name).
 // Gives what the person is told: the renamed groups, one line each; empty when none was.
 QString settle(db::Connection& c);
 

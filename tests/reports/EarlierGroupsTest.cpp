@@ -65,6 +65,23 @@ INSERT INTO subwettkampf (subwettID, wettkampfid, auswID, bargabenid, doppelID, 
     (1, 1, 1, 1, 1, 0, 0, -1, 100, 100, 0, 0, 1, 99999, -1, -1);
 )sql";
 
+// Rows as a failure shows them.
+std::string rowsOf(const QStringList& rows)
+{
+    return rows.join(QStringLiteral(" | ")).toStdString();
+}
+
+// What the opening tells of the groups it renamed, one line each.
+QString renamedMessage(const QStringList& lines)
+{
+    return QString::fromUtf8("Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque équipe garde ses "
+                             "tireurs et son nom est le même dans chaque programme de tir; celles qui suivent la "
+                             "première ont reçu un nom qui les distingue:\r\n")
+           + lines.join(QStringLiteral("\r\n"))
+           + QString::fromUtf8("\r\n\r\nLeurs résultats de groupe seront établis à la prochaine évaluation. Le nom "
+                               "d'un groupe se change dans son éditeur.");
+}
+
 // A file an earlier version left, opened from the File menu's entry of the last database, its group
 // lists and competition run from the trees as a person runs them.
 class EarlierFileTest : public WindowTest {
@@ -92,7 +109,7 @@ protected:
     struct StoredGroup {
         int id, field;
         const char16_t* name;
-        int member;
+        int member, partner = 0; // a second member where there is one
     };
     void makeFile(const QString& script, const std::vector<StoredGroup>& groups, const std::vector<Sheet>& sheets)
     {
@@ -102,7 +119,10 @@ protected:
         for (const StoredGroup& g : groups) {
             c.execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname, kanton) VALUES (?, ?, ?, 'BE')"),
                       {g.id, g.field, QString::fromUtf16(g.name)});
-            c.execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (?, ?)"), {g.id, g.member});
+            for (int member : {g.member, g.partner})
+                if (member)
+                    c.execute(QStringLiteral("INSERT INTO gruppendefinition (gruppenid, userid) VALUES (?, ?)"),
+                              {g.id, member});
         }
         for (const Sheet& s : sheets) {
             int pos = 0;
@@ -140,6 +160,48 @@ protected:
         run(window().treAuswertung, QStringLiteral("Ausw1"), "mnuAuswAuswerten");
         EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
         return reportLines(QStringLiteral("Groupes2024.html"));
+    }
+    // The group list's lines, field by field: each group's name and result.
+    QStringList listedGroups()
+    {
+        const QStringList list = rankGroups();
+        const QRegularExpression groupRow(QStringLiteral("^<td width=\"200\" class=\"NormalFett\">(.*)</td>$"));
+        const QRegularExpression figure(QStringLiteral("<div align=\"center\">(.*)</div>"));
+        QStringList out;
+        for (qsizetype i = 3; i < list.size(); ++i)
+            if (const auto m = groupRow.match(list.at(i)); m.hasMatch())
+                out << m.captured(1) + u' ' + figure.match(list.mid(i - 3, 3).join(u' ')).captured(1);
+        return out;
+    }
+    // The competition's report as it prints the teams in their order: name, result and prize, then
+    // each member with his result.
+    QStringList paidOnPaper() const
+    {
+        const QRegularExpression cell(QStringLiteral("^<td width=\"(?:90|200)\" class=\"(Normal|NormalFett)\">"
+                                                     "(?:<div align=\"center\">)?(.*?)(?:</div>)?</td>$")),
+            prize(QStringLiteral("<div align=\"right\">(.*)</div>"));
+        const QStringList report = reportLines(QString::fromUtf8("Fête.html"));
+        QStringList out, members;
+        auto close = [&] {
+            if (!out.isEmpty())
+                out.last() += QStringLiteral(" (%1)").arg(members.join(QStringLiteral(", ")));
+            members.clear();
+        };
+        for (qsizetype i = 1; i + 2 < report.size(); ++i) {
+            const auto figure = cell.match(report.at(i - 1)), name = cell.match(report.at(i));
+            if (!figure.hasMatch() || !name.hasMatch() || figure.captured(1) != name.captured(1)
+                || !report.at(i - 1).startsWith(QStringLiteral("<td width=\"90\"")))
+                continue;
+            if (name.captured(1) == QStringLiteral("NormalFett")) {
+                close();
+                const QString paid = prize.match(report.at(i + 2)).captured(1);
+                out << name.captured(2) + u' ' + figure.captured(2) + (paid.isEmpty() ? QString() : u' ' + paid);
+            } else {
+                members << name.captured(2) + u' ' + figure.captured(2);
+            }
+        }
+        close();
+        return out;
     }
     QStringList rows(const QString& sql) const { return testenv::queryRows(path, sql); }
     // The lines of a report that hold the name of a group or a member, or its figures, trimmed.
@@ -188,15 +250,12 @@ TEST_F(EarlierGroupsTest, TwoTeamsStayTwoFromTheOpeningToTheListsAndThePayouts)
     openFromTheFileMenu();
     ASSERT_EQ(gDBPath, path);
     EXPECT_EQ(ui.messageTexts(),
-              QStringList{QString::fromUtf8(
-                  "Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque équipe garde ses tireurs et "
-                  "son nom est le même dans chaque programme de tir; celles qui suivent la première ont reçu un nom qui "
-                  "les distingue:\r\n"
-                  "Programme de tir « Groupes 50m », champ « Groupes 50m »: « Thun 50 » devient « Thun 50 (2) »\r\n"
-                  "Programme de tir « Groupes 50m », champ « Groupes 50m »: « ZÜRICH » devient « ZÜRICH (2) »\r\n"
-                  "Programme de tir « Groupes 50m », champ « Groupes B »: « Thun 50 » devient « Thun 50 (3) »\r\n\r\n"
-                  "Leurs résultats de groupe seront établis à la prochaine évaluation. Le nom d'un groupe se change "
-                  "dans son éditeur.")});
+              QStringList{renamedMessage({QString::fromUtf8("Programme de tir « Groupes 50m », champ « Groupes 50m »: "
+                                                            "« Thun 50 » devient « Thun 50 (2) »"),
+                                          QString::fromUtf8("Programme de tir « Groupes 50m », champ « Groupes 50m »: "
+                                                            "« ZÜRICH » devient « ZÜRICH (2) »"),
+                                          QString::fromUtf8("Programme de tir « Groupes 50m », champ « Groupes B »: "
+                                                            "« Thun 50 » devient « Thun 50 (3) »")})});
     EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenid, g.feldid, g.gruppenname, g.kanton, group_concat(d.userid)"
                                   " FROM gruppen g LEFT JOIN gruppendefinition d ON d.gruppenid = g.gruppenid"
                                   " GROUP BY g.gruppenid ORDER BY g.gruppenid")),
@@ -296,21 +355,23 @@ INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Groupes fê
 INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 50), (2, 50);
 )sql";
 
+// The message's line for the group "Thun 50" of each exercise's field, up to its new name.
+const char* const kFeteRenamed = "Programme de tir « Tir de fête », champ « Groupes fête »: « Thun 50 » devient ";
+const char* const kMatchRenamed = "Programme de tir « Match 50m », champ « Groupes match »: « Thun 50 » devient ";
+
 // A team is one name in every exercise. The earlier version ranked the groups of one stored name
 // over both exercises as one team, and two names stored apart (one with a no-break space after
 // it) as two, though they read as one: the opening keeps those teams, naming the second apart in
 // every exercise it shoots in, whatever order the groups were entered in. Where two groups of one
-// exercise bear one stored name, a group of the other exercise goes with the one of its members,
-// also where it bears a name told apart from that name ("Thun 50 (2)"): that group takes that name,
-// whether it was entered first or second.
-// Where nothing tells which team a group is, it is joined to none.
+// exercise bear one stored name, a group of the other exercise goes with the one of its members.
+// A stored "Thun 50 (2)" is a team of its own, whoever its members: the group named apart takes a
+// name no group bears. Where nothing tells which team a group is, it is joined to none.
 TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListAndThePayouts)
 {
     enum { Muster = 1, Brunner = 2, Fete = 1, Match = 2 };
     const std::vector<int> muster1{10, 10, 10, 9, 9}, brunner1{9, 9, 9, 9, 9}, muster2{10, 9, 9, 9, 9},
         brunner2{10, 10, 9, 9, 9}; // 48, 45, 46, 47
-    const QString fete = QString::fromUtf8("Programme de tir « Tir de fête », champ « Groupes fête »: « Thun 50 » devient "),
-                  match = QString::fromUtf8("Programme de tir « Match 50m », champ « Groupes match »: « Thun 50 » devient ");
+    const QString fete = QString::fromUtf8(kFeteRenamed), match = QString::fromUtf8(kMatchRenamed);
     // Both teams in both exercises: the same outcome in either order.
     const std::vector<Sheet> bothSheets{
         {Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}, {Brunner, Match, brunner2}};
@@ -356,20 +417,23 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
         {"one stored name for two groups of the first exercise: the second's goes by its members",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50", Brunner}},
          brunnerSheets, brunnerNames, renamedInBoth, brunnerListed, brunnerPaid},
-        {"the second of two groups of one stored name goes with the team of its members named apart",
+        {"the second of two groups of one stored name beside a stored \"Thun 50 (2)\" of its members",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50 (2)", Brunner}},
-         brunnerSheets, brunnerNames, {fete + QString::fromUtf8("« Thun 50 (2) »")}, brunnerListed, brunnerPaid},
-        {"the first of two groups of one stored name goes with the team of its members named apart",
+         brunnerSheets, {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"}, {fete + QString::fromUtf8("« Thun 50 (3) »")},
+         {"Thun 50 48", "Thun 50 (3) 45", "Thun 50 (2) 47"},
+         {"Thun 50|48|1|50", "Thun 50 (2)|47|2|30", "Thun 50 (3)|45|3|NULL"}},
+        {"the first of two groups of one stored name beside a stored \"Thun 50 (2)\" of its members",
          {{1, 1, u"Thun 50", Brunner}, {2, 1, u"Thun 50", Muster}, {3, 2, u"Thun 50 (2)", Brunner}},
-         brunnerSheets, {"1|Thun 50 (2)", "2|Thun 50", "3|Thun 50 (2)"}, {fete + QString::fromUtf8("« Thun 50 (2) »")},
-         brunnerListed, brunnerPaid},
-        {"the team named apart is the first's: the second keeps the name",
+         brunnerSheets, {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"}, {fete + QString::fromUtf8("« Thun 50 (3) »")},
+         {"Thun 50 (3) 48", "Thun 50 45", "Thun 50 (2) 47"},
+         {"Thun 50 (3)|48|1|50", "Thun 50 (2)|47|2|30", "Thun 50|45|3|NULL"}},
+        {"a stored \"Thun 50 (2)\" of the first's members",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50 (2)", Muster}},
          {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}},
-         {"1|Thun 50 (2)", "2|Thun 50", "3|Thun 50 (2)"},
-         {fete + QString::fromUtf8("« Thun 50 (2) »")},
-         {"Thun 50 (2) 94", "Thun 50 45", "Thun 50 (2) 94"},
-         {"Thun 50 (2)|94|1|50", "Thun 50|45|2|30"}},
+         {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"},
+         {fete + QString::fromUtf8("« Thun 50 (3) »")},
+         {"Thun 50 48", "Thun 50 (3) 45", "Thun 50 (2) 46"},
+         {"Thun 50|48|1|50", "Thun 50 (2)|46|2|30", "Thun 50 (3)|45|3|NULL"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,25 +442,12 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
         ui.answer(ui::Answer::OK);
         openFromTheFileMenu();
         ASSERT_EQ(gDBPath, path);
-        EXPECT_EQ(ui.messageTexts(),
-                  QStringList{QString::fromUtf8("Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque "
-                                                "équipe garde ses tireurs et son nom est le même dans chaque programme de "
-                                                "tir; celles qui suivent la première ont reçu un nom qui les distingue:\r\n")
-                              + c.renamed.join(QStringLiteral("\r\n"))
-                              + QString::fromUtf8("\r\n\r\nLeurs résultats de groupe seront établis à la prochaine "
-                                                  "évaluation. Le nom d'un groupe se change dans son éditeur.")});
+        EXPECT_EQ(ui.messageTexts(), QStringList{renamedMessage(c.renamed)});
         EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g ORDER BY g.gruppenid")), c.names);
         expectNothingToldOnReopening();
 
         // The group list over both exercises: each team with the results of its members in both.
-        const QStringList list = rankGroups();
-        const QRegularExpression groupRow(QStringLiteral("^<td width=\"200\" class=\"NormalFett\">(.*)</td>$"));
-        const QRegularExpression figure(QStringLiteral("<div align=\"center\">(.*)</div>"));
-        QStringList listed;
-        for (qsizetype i = 3; i < list.size(); ++i)
-            if (const auto m = groupRow.match(list.at(i)); m.hasMatch())
-                listed << m.captured(1) + u' ' + figure.match(list.mid(i - 3, 3).join(u' ')).captured(1);
-        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(listedGroups(), c.listed);
 
         // The competition pays each team once, by the results of its own members.
         ui.clear();
@@ -430,6 +481,105 @@ TEST_F(EarlierFileTest, ATeamOfOtherMembersInAnotherExerciseTakesNoNameByTheMemb
         << ui.messageTexts().join(u'|').toStdString();
 }
 
+// Teams of two, as the earlier version ranked them by their stored names: "Thun 50" {Muster, Brunner}
+// and "Thun 50 " {Aebi, Caduff} in the fête, read alike, and a "Thun 50 (2)" in the match, a name a
+// person typed there. The opening names the later of the two teams read alike apart by a name no
+// group bears, whichever of them was entered first and whoever shoots as "Thun 50 (2)": three teams
+// stay three, and the message names the group renamed. The controls: without the blank-named group
+// nothing is renamed; two teams read alike in both exercises, a substitute in one, keep one name
+// each over both.
+TEST_F(EarlierFileTest, TeamsNamedApartJoinNoTeamAnEarlierVersionRankedApart)
+{
+    enum { Muster = 1, Brunner, Aebi, Caduff, Dubach, Fete = 1, Match = 2 };
+    const QString teamsOfTwo = QString::fromUtf8(
+        "UPDATE feld SET anzahl = 2;"
+        "INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, alterskatid, mann) VALUES"
+        " (3, 'Aebi', 'Anna', '1972-01-01 00:00:00', 50, 1, 3, 0),"
+        " (4, 'Caduff', 'Carla', '1973-01-01 00:00:00', 50, 1, 3, 0),"
+        " (5, 'Dubach', 'Dora', '1974-01-01 00:00:00', 50, 1, 3, 0);");
+    // Fête: Muster 42, Brunner 41, Aebi 44, Caduff 43; match: Muster 32, Brunner 31, Aebi 40, Caduff 39, Dubach 30.
+    const std::vector<Sheet> sheets{{Muster, Fete, {10, 9, 8, 8, 7}},  {Brunner, Fete, {9, 8, 8, 8, 8}},
+                                    {Aebi, Fete, {9, 9, 9, 9, 8}},     {Caduff, Fete, {9, 9, 9, 8, 8}},
+                                    {Muster, Match, {8, 6, 6, 6, 6}},  {Brunner, Match, {7, 6, 6, 6, 6}},
+                                    {Aebi, Match, {8, 8, 8, 8, 8}},    {Caduff, Match, {8, 8, 8, 8, 7}},
+                                    {Dubach, Match, {6, 6, 6, 6, 6}}};
+    const QString fete = QString::fromUtf8(kFeteRenamed), match = QString::fromUtf8(kMatchRenamed);
+    const QStringList threeTeams{"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"},
+        thirdInTheFete{fete + QString::fromUtf8("« Thun 50 (3) »")},
+        bothApart{fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+        bothApartNames{"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50", "4|Thun 50 (2)"};
+    const QString muster = "(Muster Hans 42, Brunner Beat 41)", aebi = "(Aebi Anna 44, Caduff Carla 43)",
+                  musterInTheMatch = "(Muster Hans 32, Brunner Beat 31)";
+    const struct {
+        const char* what;
+        std::vector<StoredGroup> groups;
+        QStringList names;   // after the opening, by group id
+        QStringList renamed; // the lines of the message; none: nothing told
+        QStringList listed;  // the group list, field by field: name and result
+        QStringList paper;   // the competition's report: each team, its result and prize, its members
+    } cases[] = {
+        {"the match's \"Thun 50 (2)\" is the team of the fête's \"Thun 50\"",
+         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
+          {3, Match, u"Thun 50 (2)", Muster, Brunner}},
+         threeTeams, thirdInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 63"},
+         {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster, "Thun 50 (2) 63 " + musterInTheMatch}},
+        {"the same, the blank-named team entered first: the later one is named apart",
+         {{1, Fete, u"Thun 50 ", Aebi, Caduff}, {2, Fete, u"Thun 50", Muster, Brunner},
+          {3, Match, u"Thun 50 (2)", Muster, Brunner}},
+         threeTeams, thirdInTheFete, {"Thun 50 87", "Thun 50 (3) 83", "Thun 50 (2) 63"},
+         {"Thun 50 87 50.00 " + aebi, "Thun 50 (3) 83 30.00 " + muster, "Thun 50 (2) 63 " + musterInTheMatch}},
+        {"the match's \"Thun 50 (2)\" is the team of the blank-named group",
+         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
+          {3, Match, u"Thun 50 (2)", Aebi, Caduff}},
+         threeTeams, thirdInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 79"},
+         {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster,
+          "Thun 50 (2) 79 (Aebi Anna 40, Caduff Carla 39)"}},
+        {"the match's \"Thun 50 (2)\" with a substitute",
+         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
+          {3, Match, u"Thun 50 (2)", Muster, Dubach}},
+         threeTeams, thirdInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 62"},
+         {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster,
+          "Thun 50 (2) 62 (Muster Hans 32, Dubach Dora 30)"}},
+        {"without the blank-named group: nothing to rename",
+         {{1, Fete, u"Thun 50", Muster, Brunner}, {3, Match, u"Thun 50 (2)", Muster, Brunner}},
+         {"1|Thun 50", "3|Thun 50 (2)"}, {}, {"Thun 50 83", "Thun 50 (2) 63"},
+         {"Thun 50 83 50.00 " + muster, "Thun 50 (2) 63 30.00 " + musterInTheMatch}},
+        {"two teams read alike in both exercises",
+         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
+          {3, Match, u"Thun 50", Muster, Brunner}, {4, Match, u"Thun 50 ", Aebi, Caduff}},
+         bothApartNames, bothApart, {"Thun 50 (2) 166", "Thun 50 146", "Thun 50 (2) 166", "Thun 50 146"},
+         {"Thun 50 (2) 166 50.00 (Aebi Anna 44, Caduff Carla 43, Aebi Anna 40, Caduff Carla 39)",
+          "Thun 50 146 30.00 (Muster Hans 42, Brunner Beat 41, Muster Hans 32, Brunner Beat 31)"}},
+        {"two teams read alike in both exercises, a substitute in the match",
+         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
+          {3, Match, u"Thun 50", Muster, Dubach}, {4, Match, u"Thun 50 ", Aebi, Caduff}},
+         bothApartNames, bothApart, {"Thun 50 (2) 166", "Thun 50 145", "Thun 50 (2) 166", "Thun 50 145"},
+         {"Thun 50 (2) 166 50.00 (Aebi Anna 44, Caduff Carla 43, Aebi Anna 40, Caduff Carla 39)",
+          "Thun 50 145 30.00 (Muster Hans 42, Brunner Beat 41, Muster Hans 32, Dubach Dora 30)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFile(QString::fromUtf8(kTwoExercises) + teamsOfTwo + QString::fromUtf8(kGroupProfile), c.groups, sheets);
+        ui.clear();
+        ui.answer(ui::Answer::OK);
+        openFromTheFileMenu();
+        ASSERT_EQ(gDBPath, path);
+        EXPECT_EQ(ui.messageTexts(), c.renamed.isEmpty() ? QStringList() : QStringList{renamedMessage(c.renamed)});
+        const QString names = QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g ORDER BY g.gruppenid");
+        EXPECT_EQ(rows(names), c.names) << rowsOf(rows(names));
+        expectNothingToldOnReopening();
+        EXPECT_EQ(rows(names), c.names);
+
+        const QStringList listed = listedGroups();
+        EXPECT_EQ(listed, c.listed) << rowsOf(listed);
+        ui.clear();
+        run(window().treZahlung, QStringLiteral("Wett1"), "mnuBarAuswerten");
+        EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+        const QStringList paper = paidOnPaper();
+        EXPECT_EQ(paper, c.paper) << rowsOf(paper);
+    }
+}
+
 // Another installation's festival: two sections, six shooters, a programme of one passage shot in
 // two exercises, each with a field of groups of two. This installation holds the same masters.
 const char* kOtherInstallation = R"sql(
@@ -454,12 +604,6 @@ INSERT INTO uebungen (uebungID, progID, description, Datum, platz, aktiv) VALUES
 INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Groupes fête', 2), (2, 2, 'Groupes match', 2);
 INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 50), (2, 50);
 )sql";
-
-// Rows as a failure shows them.
-std::string rowsOf(const QStringList& rows)
-{
-    return rows.join(QStringLiteral(" | ")).toStdString();
-}
 
 // Programme files of another installation imported here, through the import window or the complete
 // import, then ranked and paid as a club runs them.
@@ -544,19 +688,6 @@ protected:
             f.cmdCancel_Click();
         return listed;
     }
-    // The group list's lines, field by field: each group's name and result.
-    QStringList listed()
-    {
-        const QStringList list = rankGroups();
-        const QRegularExpression groupRow(QStringLiteral("^<td width=\"200\" class=\"NormalFett\">(.*)</td>$"));
-        const QRegularExpression figure(QStringLiteral("<div align=\"center\">(.*)</div>"));
-        QStringList out;
-        for (qsizetype i = 3; i < list.size(); ++i)
-            if (const auto m = groupRow.match(list.at(i)); m.hasMatch())
-                out << m.captured(1) + u' ' + figure.match(list.mid(i - 3, 3).join(u' ')).captured(1);
-        return out;
-    }
-
     QString mappings, files;
 };
 
@@ -751,7 +882,7 @@ TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
         // The group profile and the competition over every exercise imported, opened as a club runs them.
         gConnection->executeScript(QString::fromUtf8(kGroupProfile));
         openFromTheFileMenu();
-        const QStringList list = listed();
+        const QStringList list = listedGroups();
         EXPECT_EQ(list, c.listed) << rowsOf(list);
         ui.clear();
         run(window().treZahlung, QStringLiteral("Wett1"), "mnuBarAuswerten");
