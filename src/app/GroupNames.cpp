@@ -72,10 +72,11 @@ std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c)
 namespace {
 
 // "name (n)", the form of a name given to tell a group apart; a name told apart from one told apart
-// before ("name (2) (2)") is of the same family.
+// before ("name (2) (2)") is of the same family. The program counts from 2, one for each group of
+// the name: a year in brackets ("Team (2024)") is part of a name of its own.
 const QRegularExpression& apartForm()
 {
-    static const QRegularExpression form(QStringLiteral("^(.*?)(?: \\(\\d+\\))+$"));
+    static const QRegularExpression form(QStringLiteral("^(.*?)(?: \\((?:[2-9]|[1-9][0-9]{1,2})\\))+$"));
     return form;
 }
 

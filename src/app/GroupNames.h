@@ -41,7 +41,7 @@ using Members = std::set<qint64>;
 std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c);
 
 // The name a name told apart stands for: "Bern Mutz" for "Bern Mutz (2)" and for "Bern Mutz (2) (2)",
-// else the name itself.
+// else the name itself ("Team (2024)" too: the program counts from 2 up, not to a year).
 QString baseName(const QString& read);
 
 // The names of the family of `read` (its base name and the names told apart from that, "base (2)"

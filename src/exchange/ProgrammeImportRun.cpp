@@ -411,9 +411,9 @@ std::vector<std::optional<qint64>> findShooters(db::Connection& c, const PassLin
 // team is its name in every exercise, and where the database holds teams the program named apart
 // ("name (2)" ...), its members tell which of that family it is:
 // - A name the file gives one group only stays the name of its team. Where the database holds other
-//   names of its family (the name and those told apart from it), the group takes the one its members
-//   (exactly) bear there; where they bear none, or several, it keeps the file's name, which joins the
-//   team of that name.
+//   names of its family (the name and those told apart from it), or the name is itself one told apart,
+//   the group takes the one its members (exactly) bear there; where they bear none, or several, it
+//   keeps the file's name, which joins the team of that name, and is told so.
 // - A name the file gives several groups names none of them: each takes the name its members bear in
 //   that family, or a name of its own, never that of another team; the first without a team keeps
 //   the file's name where no group of the database bears it.
@@ -460,6 +460,12 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
         const auto f = read.isEmpty() ? teamNames.end() : teamNames.find(db::noCaseKey(groupnames::baseName(read)));
         return f == teamNames.end() ? none : f->second;
     };
+    // The database holds a team of the name, and the program told teams of its family apart: another
+    // name of the family, or the name itself told apart ("Bern Mutz (2)" alone, its base gone).
+    auto toldApartTeam = [&](const QString& read) {
+        const std::map<QString, QString>& family = familyOf(read);
+        return family.count(db::noCaseKey(read)) && (family.size() > 1 || groupnames::baseName(read) != read);
+    };
     const groupnames::Apart inDatabase(borne);
     for (const FileGroup& g : groups)
         borne.push_back(g.read);
@@ -494,7 +500,7 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
             continue;
         const QString key = db::noCaseKey(g.read);
         const std::map<QString, QString>& family = familyOf(g.read);
-        if (family.empty() || (family.size() == 1 && family.count(key))) {
+        if (family.empty() || (family.size() == 1 && family.count(key) && !toldApartTeam(g.read))) {
             keeping.emplace_back(i, std::vector<QString>());
             continue;
         }
@@ -554,18 +560,20 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
             continue;
         }
         out[g.other] = g.read;
-        // Told where the team of the name has other members and the program told others apart from it.
-        const std::map<QString, QString>& family = familyOf(g.read);
-        if (family.size() < 2 || !family.count(db::noCaseKey(g.read)))
+        // Told where the team of the name has other members and the program told teams of its family
+        // apart.
+        if (!toldApartTeam(g.read))
             continue;
         QStringList names;
-        for (const auto& [key, name] : family)
+        for (const auto& [key, name] : familyOf(g.read))
             names << name;
-        const QString whose = named.empty()
-                                  ? QStringLiteral("aucune des équipes %1 n'a exactement ses tireurs").arg(quoted(names))
-                                  : QStringLiteral("ses tireurs sont ceux de plusieurs équipes, %1").arg(quoted(named));
+        QString whose;
+        if (!named.empty())
+            whose = QStringLiteral(": ses tireurs sont ceux de plusieurs équipes, %1").arg(quoted(named));
+        else if (names.size() > 1)
+            whose = QStringLiteral(": aucune des équipes %1 n'a exactement ses tireurs").arg(quoted(names));
         tell[i] = QStringLiteral("Groupes: le groupe « %1 » de la ligne %2 du fichier garde son nom et rejoint ainsi "
-                                 "l'équipe « %1 » des autres programmes de tir, qui compte d'autres tireurs: %3. Le nom "
+                                 "l'équipe « %1 » des autres programmes de tir, qui compte d'autres tireurs%3. Le nom "
                                  "d'un groupe se change dans son éditeur.\r\n")
                       .arg(g.read, lineOf(i), whose);
     }

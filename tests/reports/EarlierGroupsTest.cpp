@@ -700,8 +700,10 @@ protected:
 // database that holds the name told apart and no longer its base, or the base and no name told apart
 // where the file tells it apart, a file's own group of the name told apart before the lone group or
 // beside a repeated name, a team the import told apart from a name told apart ("Bern Mutz (2) (2)"),
-// and through the complete import; then the group list over all exercises and the competition: each
-// team with its own results, named as told.
+// a name told apart given to other members where the database holds it alone or beside its base (told
+// both ways), a name with a year in brackets (a name of its own), and through the complete import;
+// then the group list over all exercises and the competition: each team with its own results, named
+// as told.
 TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
 {
     enum { Muster = 1, Roth, Brunner, Keller, Zaugg, Frei, Fete = 1, Match = 2 };
@@ -711,7 +713,8 @@ TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
     const File bothTeams{Fete, {{u"Bern Mutz", sgBern}, {u"Bern Mutz", svThun}}},
         svThunFirst{Fete, {{u"Bern Mutz", svThun}, {u"Bern Mutz", sgBern}}},
         threeTeams{Fete, {{u"Bern Mutz", sgBern}, {u"Bern Mutz", svThun}, {u"Bern Mutz", third}}},
-        sgBernAlone{Fete, {{u"Bern Mutz", sgBern}}}, svThunInTheMatch{Match, {{u"Bern Mutz", svThun}}};
+        sgBernAlone{Fete, {{u"Bern Mutz", sgBern}}}, svThunInTheMatch{Match, {{u"Bern Mutz", svThun}}},
+        svThunApartAlone{Fete, {{u"Bern Mutz (2)", svThun}}};
     const QString secondApart = QString::fromUtf8("Groupes: le groupe « Bern Mutz » de la ligne {2} du fichier porte le nom du "
                                                   "groupe de la ligne {1}; il a été importé sous le nom « Bern Mutz (2) » et "
                                                   "garde ses tireurs."),
@@ -723,6 +726,10 @@ TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
                                                  "compte d'autres tireurs: aucune des équipes « Bern Mutz », « Bern Mutz "
                                                  "(2) » n'a exactement ses tireurs. Le nom d'un groupe se change dans son "
                                                  "éditeur.");
+    const QString joinsTheTeamApart = QString::fromUtf8(
+        "Groupes: le groupe « Bern Mutz (2) » de la ligne {1} du fichier garde son nom et rejoint ainsi l'équipe « "
+        "Bern Mutz (2) » des autres programmes de tir, qui compte d'autres tireurs. Le nom d'un groupe se change dans "
+        "son éditeur.");
     const QString takenInTheFile = QString::fromUtf8("Groupes: le groupe « Bern Mutz (2) » de la ligne %1 du fichier a été "
                                                      "importé sous le nom « Bern Mutz (3) » et garde ses tireurs: le nom « "
                                                      "Bern Mutz (2) » est celui d'un autre groupe du fichier.");
@@ -834,6 +841,30 @@ TEST_F(ImportedGroupsTest, AGroupAFileNamesOnceGoesWithTheTeamOfItsMembers)
           "Match 50m Thun|Bern Mutz (2) (2)|Zaugg,Frei"},
          {"Bern Mutz (2) (2) 166", "Bern Mutz (2) 91", "Bern Mutz (2) (2) 166"},
          {"Bern Mutz (2) (2)|166|1|50", "Bern Mutz (2)|91|2|30"}},
+        // A name told apart joins the team that bears it, told whether or not its base is held.
+        {"a name told apart, the database's only one of its family, given once to other members",
+         {svThunApartAlone, {Match, {{u"Bern Mutz (2)", third}}}}, false, {{}, {joinsTheTeamApart}},
+         {"Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz (2)|Zaugg,Frei"},
+         {"Bern Mutz (2) 176", "Bern Mutz (2) 176"}, {"Bern Mutz (2)|176|1|50"}},
+        {"the same given once to its own members", {svThunApartAlone, {Match, {{u"Bern Mutz (2)", svThun}}}}, false,
+         {{}, {}},
+         {"Tir de fête Bern|Bern Mutz (2)|Brunner,Keller", "Match 50m Thun|Bern Mutz (2)|Brunner,Keller"},
+         {"Bern Mutz (2) 190", "Bern Mutz (2) 190"}, {"Bern Mutz (2)|190|1|50"}},
+        {"a name told apart beside its base, given once to other members",
+         {bothTeams, {Match, {{u"Bern Mutz (2)", third}}}}, false,
+         {{secondApart},
+          {QString(joinsTheTeamApart)
+               .replace(QString::fromUtf8(" tireurs."),
+                        QString::fromUtf8(" tireurs: aucune des équipes « Bern Mutz », « Bern Mutz (2) » n'a "
+                                          "exactement ses tireurs."))}},
+         {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Tir de fête Bern|Bern Mutz (2)|Brunner,Keller",
+          "Match 50m Thun|Bern Mutz (2)|Zaugg,Frei"},
+         {"Bern Mutz (2) 176", "Bern Mutz 93", "Bern Mutz (2) 176"}, {"Bern Mutz (2)|176|1|50", "Bern Mutz|93|2|30"}},
+        // A year in brackets is no name told apart: a name of its own.
+        {"a name with a year, another year given to the same members",
+         {{Fete, {{u"Bern Mutz (2024)", svThun}}}, {Match, {{u"Bern Mutz (2025)", svThun}}}}, false, {{}, {}},
+         {"Tir de fête Bern|Bern Mutz (2024)|Brunner,Keller", "Match 50m Thun|Bern Mutz (2025)|Brunner,Keller"},
+         {"Bern Mutz (2024) 91", "Bern Mutz (2025) 99"}, {"Bern Mutz (2025)|99|1|50", "Bern Mutz (2024)|91|2|30"}},
         {"a name never named apart is read as before", {sgBernAlone, svThunInTheMatch}, false, {{}, {}},
          {"Tir de fête Bern|Bern Mutz|Muster,Roth", "Match 50m Thun|Bern Mutz|Brunner,Keller"}, {"Bern Mutz 192", "Bern Mutz 192"},
          {"Bern Mutz|192|1|50"}},
