@@ -205,18 +205,31 @@ QString settle(db::Connection& c)
             names[i] = name;
     }
 
-    QStringList renamed;
     db::Statement store = c.prepare(QStringLiteral("UPDATE gruppen SET gruppenname = ? WHERE gruppenid = ?"));
+    std::vector<size_t> renamedGroups;
     for (size_t i = 0; i < groups.size(); ++i) {
-        const Group& g = groups[i];
-        if (names[i] != g.stored)
-            store.execute({names[i], g.gruppenid});
-        if (names[i] != g.read)
-            renamed << QStringLiteral("Programme de tir « %1 », champ « %2 »: « %3 » devient « %4 »")
-                           .arg(g.exercise, g.field, g.read, names[i]);
+        if (names[i] != groups[i].stored)
+            store.execute({names[i], groups[i].gruppenid});
+        if (names[i] != groups[i].read)
+            renamedGroups.push_back(i);
     }
-    if (renamed.isEmpty())
+    if (renamedGroups.empty())
         return {};
+    // Each group renamed, by its members: groups whose names read as one cannot be told by their names.
+    std::map<qint64, QStringList> shooters;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT d.gruppenid, s.namen, s.vorname FROM gruppendefinition d"
+                                                   " INNER JOIN schuetzen s ON s.UserID = d.userid"
+                                                   " ORDER BY s.namen, s.vorname, s.UserID")))
+        shooters[r.at(0).toInt()] << (NullToText(r.at(1)) + u' ' + NullToText(r.at(2))).trimmed();
+    QStringList renamed;
+    for (size_t i : renamedGroups) {
+        const Group& g = groups[i];
+        const auto who = shooters.find(g.gruppenid);
+        const QString members
+            = who == shooters.end() ? QString() : QStringLiteral(" (%1)").arg(who->second.join(QStringLiteral(", ")));
+        renamed << QStringLiteral("Programme de tir « %1 », champ « %2 »: « %3 »%4 devient « %5 »")
+                       .arg(g.exercise, g.field, g.read, members, names[i]);
+    }
 
     // What the rankings computed of such names, read as one, does not stay: the groups' results and
     // keys (as a run resets them), their rows of the competitions, the multi-programme rows of the name.
@@ -239,8 +252,8 @@ QString settle(db::Connection& c)
                       {name});
 
     return QStringLiteral("Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque équipe garde ses "
-                          "tireurs et son nom est le même dans chaque programme de tir; celles qui suivent la première "
-                          "ont reçu un nom qui les distingue:")
+                          "tireurs et son nom est le même dans chaque programme de tir; la première saisie garde son "
+                          "nom, les suivantes ont reçu un nom qu'aucun autre groupe ne porte:")
            + kCrLf + renamed.join(kCrLf) + kCrLf + kCrLf
            + QStringLiteral("Leurs résultats de groupe seront établis à la prochaine évaluation. Le nom d'un groupe se "
                             "change dans son éditeur.");

@@ -67,7 +67,7 @@ bool unsettled(db::Connection& c);
 // A stored name of the form told apart ("Thun 50 (2)") is a name typed in the earlier version, the
 // name of a team of its own: no team joins it. What the rankings computed of such names goes (the
 // groups' results and keys, their competition rows, the multi-programme rows of the name).
-// Gives what the person is told: the renamed groups, one line each; empty when none was.
+// Gives what the person is told: the renamed groups, one line each with their members; empty when none was.
 QString settle(db::Connection& c);
 
 } // namespace groupnames

@@ -483,16 +483,16 @@ TEST_F(Upgrade, TeamsWhoseNamesReadAsOneAreNamedApartInEveryExercise)
     EXPECT_EQ(rows(path, QStringLiteral("SELECT gruppenname FROM gruppen_ausgewertet")), QStringList{"Bern 1"});
     EXPECT_EQ(told, QStringList{QString::fromUtf8(
                         "Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque équipe garde ses tireurs "
-                        "et son nom est le même dans chaque programme de tir; celles qui suivent la première ont reçu un "
-                        "nom qui les distingue:\r\n"
-                        "Programme de tir « Feld », champ « F »: « Thun 50 » devient « Thun 50 (3) »\r\n"
-                        "Programme de tir « Feld », champ « G »: « THUN 50 » devient « THUN 50 (4) »\r\n"
-                        "Programme de tir « Feld », champ « F »: « Alpha Team » devient « Alpha Team (2) »\r\n"
-                        "Programme de tir « Stand », champ « H »: « ZÜRICH » devient « ZÜRICH (2) »\r\n"
-                        "Programme de tir « Stand », champ « H »: « Thun 50 » devient « Thun 50 (3) »\r\n"
-                        "Programme de tir « Feld », champ « G »: « Bern 2 » devient « Bern 2 (2) »\r\n"
-                        "Programme de tir « Stand », champ « H »: « Bern 2 » devient « Bern 2 (2) »\r\n"
-                        "Programme de tir « Stand », champ « H »: « BERN 2 » devient « BERN 2 (3) »\r\n\r\n"
+                        "et son nom est le même dans chaque programme de tir; la première saisie garde son nom, les "
+                        "suivantes ont reçu un nom qu'aucun autre groupe ne porte:\r\n"
+                        "Programme de tir « Feld », champ « F »: « Thun 50 » (Buchstabe) devient « Thun 50 (3) »\r\n"
+                        "Programme de tir « Feld », champ « G »: « THUN 50 » (Kurz) devient « THUN 50 (4) »\r\n"
+                        "Programme de tir « Feld », champ « F »: « Alpha Team » (Lang) devient « Alpha Team (2) »\r\n"
+                        "Programme de tir « Stand », champ « H »: « ZÜRICH » (Buchstabe) devient « ZÜRICH (2) »\r\n"
+                        "Programme de tir « Stand », champ « H »: « Thun 50 » (Buchstabe) devient « Thun 50 (3) »\r\n"
+                        "Programme de tir « Feld », champ « G »: « Bern 2 » (Kurz) devient « Bern 2 (2) »\r\n"
+                        "Programme de tir « Stand », champ « H »: « Bern 2 » (Kurz) devient « Bern 2 (2) »\r\n"
+                        "Programme de tir « Stand », champ « H »: « BERN 2 » (Ohne) devient « BERN 2 (3) »\r\n\r\n"
                         "Leurs résultats de groupe seront établis à la prochaine évaluation. Le nom d'un groupe se "
                         "change dans son éditeur.")});
     // A file as the user reads it is left alone, and nothing more is told.

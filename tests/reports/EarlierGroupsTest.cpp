@@ -75,8 +75,8 @@ std::string rowsOf(const QStringList& rows)
 QString renamedMessage(const QStringList& lines)
 {
     return QString::fromUtf8("Plusieurs équipes portaient un nom qui se lit de la même façon. Chaque équipe garde ses "
-                             "tireurs et son nom est le même dans chaque programme de tir; celles qui suivent la "
-                             "première ont reçu un nom qui les distingue:\r\n")
+                             "tireurs et son nom est le même dans chaque programme de tir; la première saisie garde "
+                             "son nom, les suivantes ont reçu un nom qu'aucun autre groupe ne porte:\r\n")
            + lines.join(QStringLiteral("\r\n"))
            + QString::fromUtf8("\r\n\r\nLeurs résultats de groupe seront établis à la prochaine évaluation. Le nom "
                                "d'un groupe se change dans son éditeur.");
@@ -251,11 +251,11 @@ TEST_F(EarlierGroupsTest, TwoTeamsStayTwoFromTheOpeningToTheListsAndThePayouts)
     ASSERT_EQ(gDBPath, path);
     EXPECT_EQ(ui.messageTexts(),
               QStringList{renamedMessage({QString::fromUtf8("Programme de tir « Groupes 50m », champ « Groupes 50m »: "
-                                                            "« Thun 50 » devient « Thun 50 (2) »"),
+                                                            "« Thun 50 » (Brunner Beat) devient « Thun 50 (2) »"),
                                           QString::fromUtf8("Programme de tir « Groupes 50m », champ « Groupes 50m »: "
-                                                            "« ZÜRICH » devient « ZÜRICH (2) »"),
+                                                            "« ZÜRICH » (Caduff Carla) devient « ZÜRICH (2) »"),
                                           QString::fromUtf8("Programme de tir « Groupes 50m », champ « Groupes B »: "
-                                                            "« Thun 50 » devient « Thun 50 (3) »")})});
+                                                            "« Thun 50 » (Dubach Dora) devient « Thun 50 (3) »")})});
     EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenid, g.feldid, g.gruppenname, g.kanton, group_concat(d.userid)"
                                   " FROM gruppen g LEFT JOIN gruppendefinition d ON d.gruppenid = g.gruppenid"
                                   " GROUP BY g.gruppenid ORDER BY g.gruppenid")),
@@ -355,9 +355,15 @@ INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (1, 1, 'Groupes fê
 INSERT INTO felddefinition (feldid, gewehrid) VALUES (1, 50), (2, 50);
 )sql";
 
-// The message's line for the group "Thun 50" of each exercise's field, up to its new name.
-const char* const kFeteRenamed = "Programme de tir « Tir de fête », champ « Groupes fête »: « Thun 50 » devient ";
-const char* const kMatchRenamed = "Programme de tir « Match 50m », champ « Groupes match »: « Thun 50 » devient ";
+// The message's line for a group "Thun 50" of the field of exercise 1 (the fête) or 2 (the match): its
+// members and its new name.
+QString thunRenamed(int exercise, const char* members, const char* to)
+{
+    return QString::fromUtf8("Programme de tir « %1 », champ « %2 »: « Thun 50 » (%3) devient « %4 »")
+        .arg(QString::fromUtf8(exercise == 1 ? "Tir de fête" : "Match 50m"),
+             QString::fromUtf8(exercise == 1 ? "Groupes fête" : "Groupes match"), QString::fromUtf8(members),
+             QString::fromUtf8(to));
+}
 
 // A team is one name in every exercise. The earlier version ranked the groups of one stored name
 // over both exercises as one team, and two names stored apart (one with a no-break space after
@@ -371,11 +377,11 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
     enum { Muster = 1, Brunner = 2, Fete = 1, Match = 2 };
     const std::vector<int> muster1{10, 10, 10, 9, 9}, brunner1{9, 9, 9, 9, 9}, muster2{10, 9, 9, 9, 9},
         brunner2{10, 10, 9, 9, 9}; // 48, 45, 46, 47
-    const QString fete = QString::fromUtf8(kFeteRenamed), match = QString::fromUtf8(kMatchRenamed);
     // Both teams in both exercises: the same outcome in either order.
     const std::vector<Sheet> bothSheets{
         {Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}, {Brunner, Match, brunner2}};
-    const QStringList renamedInBoth{fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+    const QStringList renamedInBoth{thunRenamed(Fete, "Brunner Beat", "Thun 50 (2)"),
+                                    thunRenamed(Match, "Brunner Beat", "Thun 50 (2)")},
         bothListed{"Thun 50 94", "Thun 50 (2) 92", "Thun 50 94", "Thun 50 (2) 92"},
         bothPaid{"Thun 50|94|1|50", "Thun 50 (2)|92|2|30"};
     // Brunner's team in both exercises, Muster's in the first: the same outcome whether the names were
@@ -411,7 +417,7 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
          {{1, 1, u"Thun 50\u00A0", Brunner}, {2, 2, u"Thun 50", Muster}},
          {{Brunner, Fete, brunner1}, {Muster, Match, muster2}},
          {"1|Thun 50", "2|Thun 50 (2)"},
-         {match + QString::fromUtf8("« Thun 50 (2) »")},
+         {thunRenamed(Match, "Muster Hans", "Thun 50 (2)")},
          {"Thun 50 45", "Thun 50 (2) 46"},
          {"Thun 50 (2)|46|1|50", "Thun 50|45|2|30"}},
         {"one stored name for two groups of the first exercise: the second's goes by its members",
@@ -419,19 +425,21 @@ TEST_F(EarlierFileTest, ATeamKeepsOneNameInEveryExerciseFromTheOpeningToTheListA
          brunnerSheets, brunnerNames, renamedInBoth, brunnerListed, brunnerPaid},
         {"the second of two groups of one stored name beside a stored \"Thun 50 (2)\" of its members",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50 (2)", Brunner}},
-         brunnerSheets, {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"}, {fete + QString::fromUtf8("« Thun 50 (3) »")},
+         brunnerSheets, {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"},
+         {thunRenamed(Fete, "Brunner Beat", "Thun 50 (3)")},
          {"Thun 50 48", "Thun 50 (3) 45", "Thun 50 (2) 47"},
          {"Thun 50|48|1|50", "Thun 50 (2)|47|2|30", "Thun 50 (3)|45|3|NULL"}},
         {"the first of two groups of one stored name beside a stored \"Thun 50 (2)\" of its members",
          {{1, 1, u"Thun 50", Brunner}, {2, 1, u"Thun 50", Muster}, {3, 2, u"Thun 50 (2)", Brunner}},
-         brunnerSheets, {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"}, {fete + QString::fromUtf8("« Thun 50 (3) »")},
+         brunnerSheets, {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"},
+         {thunRenamed(Fete, "Muster Hans", "Thun 50 (3)")},
          {"Thun 50 (3) 48", "Thun 50 45", "Thun 50 (2) 47"},
          {"Thun 50 (3)|48|1|50", "Thun 50 (2)|47|2|30", "Thun 50|45|3|NULL"}},
         {"a stored \"Thun 50 (2)\" of the first's members",
          {{1, 1, u"Thun 50", Muster}, {2, 1, u"Thun 50", Brunner}, {3, 2, u"Thun 50 (2)", Muster}},
          {{Muster, Fete, muster1}, {Brunner, Fete, brunner1}, {Muster, Match, muster2}},
          {"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"},
-         {fete + QString::fromUtf8("« Thun 50 (3) »")},
+         {thunRenamed(Fete, "Brunner Beat", "Thun 50 (3)")},
          {"Thun 50 48", "Thun 50 (3) 45", "Thun 50 (2) 46"},
          {"Thun 50|48|1|50", "Thun 50 (2)|46|2|30", "Thun 50 (3)|45|3|NULL"}},
     };
@@ -477,7 +485,7 @@ TEST_F(EarlierFileTest, ATeamOfOtherMembersInAnotherExerciseTakesNoNameByTheMemb
     ASSERT_EQ(gDBPath, path);
     EXPECT_EQ(rows(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g ORDER BY g.gruppenid")),
               (QStringList{"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (3)", "4|Thun 50 (2)"}));
-    EXPECT_EQ(ui.messageTexts().join(u'|').count(QString::fromUtf8("« Thun 50 » devient « Thun 50 (3) »")), 2)
+    EXPECT_EQ(ui.messageTexts().join(u'|').count(QString::fromUtf8(" devient « Thun 50 (3) »")), 2)
         << ui.messageTexts().join(u'|').toStdString();
 }
 
@@ -503,10 +511,10 @@ TEST_F(EarlierFileTest, TeamsNamedApartJoinNoTeamAnEarlierVersionRankedApart)
                                     {Muster, Match, {8, 6, 6, 6, 6}},  {Brunner, Match, {7, 6, 6, 6, 6}},
                                     {Aebi, Match, {8, 8, 8, 8, 8}},    {Caduff, Match, {8, 8, 8, 8, 7}},
                                     {Dubach, Match, {6, 6, 6, 6, 6}}};
-    const QString fete = QString::fromUtf8(kFeteRenamed), match = QString::fromUtf8(kMatchRenamed);
+    const char *const musterBrunner = "Brunner Beat, Muster Hans", *const aebiCaduff = "Aebi Anna, Caduff Carla";
     const QStringList threeTeams{"1|Thun 50", "2|Thun 50 (3)", "3|Thun 50 (2)"},
-        thirdInTheFete{fete + QString::fromUtf8("« Thun 50 (3) »")},
-        bothApart{fete + QString::fromUtf8("« Thun 50 (2) »"), match + QString::fromUtf8("« Thun 50 (2) »")},
+        aebiInTheFete{thunRenamed(Fete, aebiCaduff, "Thun 50 (3)")},
+        bothApart{thunRenamed(Fete, aebiCaduff, "Thun 50 (2)"), thunRenamed(Match, aebiCaduff, "Thun 50 (2)")},
         bothApartNames{"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50", "4|Thun 50 (2)"};
     const QString muster = "(Muster Hans 42, Brunner Beat 41)", aebi = "(Aebi Anna 44, Caduff Carla 43)",
                   musterInTheMatch = "(Muster Hans 32, Brunner Beat 31)";
@@ -521,23 +529,24 @@ TEST_F(EarlierFileTest, TeamsNamedApartJoinNoTeamAnEarlierVersionRankedApart)
         {"the match's \"Thun 50 (2)\" is the team of the fête's \"Thun 50\"",
          {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
           {3, Match, u"Thun 50 (2)", Muster, Brunner}},
-         threeTeams, thirdInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 63"},
+         threeTeams, aebiInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 63"},
          {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster, "Thun 50 (2) 63 " + musterInTheMatch}},
         {"the same, the blank-named team entered first: the later one is named apart",
          {{1, Fete, u"Thun 50 ", Aebi, Caduff}, {2, Fete, u"Thun 50", Muster, Brunner},
           {3, Match, u"Thun 50 (2)", Muster, Brunner}},
-         threeTeams, thirdInTheFete, {"Thun 50 87", "Thun 50 (3) 83", "Thun 50 (2) 63"},
+         threeTeams, {thunRenamed(Fete, musterBrunner, "Thun 50 (3)")},
+         {"Thun 50 87", "Thun 50 (3) 83", "Thun 50 (2) 63"},
          {"Thun 50 87 50.00 " + aebi, "Thun 50 (3) 83 30.00 " + muster, "Thun 50 (2) 63 " + musterInTheMatch}},
         {"the match's \"Thun 50 (2)\" is the team of the blank-named group",
          {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
           {3, Match, u"Thun 50 (2)", Aebi, Caduff}},
-         threeTeams, thirdInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 79"},
+         threeTeams, aebiInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 79"},
          {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster,
           "Thun 50 (2) 79 (Aebi Anna 40, Caduff Carla 39)"}},
         {"the match's \"Thun 50 (2)\" with a substitute",
          {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
           {3, Match, u"Thun 50 (2)", Muster, Dubach}},
-         threeTeams, thirdInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 62"},
+         threeTeams, aebiInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 62"},
          {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster,
           "Thun 50 (2) 62 (Muster Hans 32, Dubach Dora 30)"}},
         {"without the blank-named group: nothing to rename",
