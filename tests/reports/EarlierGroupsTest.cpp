@@ -518,6 +518,11 @@ TEST_F(EarlierFileTest, TeamsNamedApartJoinNoTeamAnEarlierVersionRankedApart)
         bothApartNames{"1|Thun 50", "2|Thun 50 (2)", "3|Thun 50", "4|Thun 50 (2)"};
     const QString muster = "(Muster Hans 42, Brunner Beat 41)", aebi = "(Aebi Anna 44, Caduff Carla 43)",
                   musterInTheMatch = "(Muster Hans 32, Brunner Beat 31)";
+    // The fête's two teams, "Thun 50" entered first, and how they are listed and paid once the second is
+    // named apart, before the match's "Thun 50 (2)".
+    const StoredGroup musterFete{1, Fete, u"Thun 50", Muster, Brunner}, aebiFete{2, Fete, u"Thun 50 ", Aebi, Caduff};
+    const QStringList feteListed{"Thun 50 (3) 87", "Thun 50 83"},
+        fetePaid{"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster};
     const struct {
         const char* what;
         std::vector<StoredGroup> groups;
@@ -527,10 +532,8 @@ TEST_F(EarlierFileTest, TeamsNamedApartJoinNoTeamAnEarlierVersionRankedApart)
         QStringList paper;   // the competition's report: each team, its result and prize, its members
     } cases[] = {
         {"the match's \"Thun 50 (2)\" is the team of the fête's \"Thun 50\"",
-         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
-          {3, Match, u"Thun 50 (2)", Muster, Brunner}},
-         threeTeams, aebiInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 63"},
-         {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster, "Thun 50 (2) 63 " + musterInTheMatch}},
+         {musterFete, aebiFete, {3, Match, u"Thun 50 (2)", Muster, Brunner}}, threeTeams, aebiInTheFete,
+         feteListed + QStringList{"Thun 50 (2) 63"}, fetePaid + QStringList{"Thun 50 (2) 63 " + musterInTheMatch}},
         {"the same, the blank-named team entered first: the later one is named apart",
          {{1, Fete, u"Thun 50 ", Aebi, Caduff}, {2, Fete, u"Thun 50", Muster, Brunner},
           {3, Match, u"Thun 50 (2)", Muster, Brunner}},
@@ -538,30 +541,24 @@ TEST_F(EarlierFileTest, TeamsNamedApartJoinNoTeamAnEarlierVersionRankedApart)
          {"Thun 50 87", "Thun 50 (3) 83", "Thun 50 (2) 63"},
          {"Thun 50 87 50.00 " + aebi, "Thun 50 (3) 83 30.00 " + muster, "Thun 50 (2) 63 " + musterInTheMatch}},
         {"the match's \"Thun 50 (2)\" is the team of the blank-named group",
-         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
-          {3, Match, u"Thun 50 (2)", Aebi, Caduff}},
-         threeTeams, aebiInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 79"},
-         {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster,
-          "Thun 50 (2) 79 (Aebi Anna 40, Caduff Carla 39)"}},
+         {musterFete, aebiFete, {3, Match, u"Thun 50 (2)", Aebi, Caduff}}, threeTeams, aebiInTheFete,
+         feteListed + QStringList{"Thun 50 (2) 79"},
+         fetePaid + QStringList{"Thun 50 (2) 79 (Aebi Anna 40, Caduff Carla 39)"}},
         {"the match's \"Thun 50 (2)\" with a substitute",
-         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
-          {3, Match, u"Thun 50 (2)", Muster, Dubach}},
-         threeTeams, aebiInTheFete, {"Thun 50 (3) 87", "Thun 50 83", "Thun 50 (2) 62"},
-         {"Thun 50 (3) 87 50.00 " + aebi, "Thun 50 83 30.00 " + muster,
-          "Thun 50 (2) 62 (Muster Hans 32, Dubach Dora 30)"}},
+         {musterFete, aebiFete, {3, Match, u"Thun 50 (2)", Muster, Dubach}}, threeTeams, aebiInTheFete,
+         feteListed + QStringList{"Thun 50 (2) 62"},
+         fetePaid + QStringList{"Thun 50 (2) 62 (Muster Hans 32, Dubach Dora 30)"}},
         {"without the blank-named group: nothing to rename",
-         {{1, Fete, u"Thun 50", Muster, Brunner}, {3, Match, u"Thun 50 (2)", Muster, Brunner}},
+         {musterFete, {3, Match, u"Thun 50 (2)", Muster, Brunner}},
          {"1|Thun 50", "3|Thun 50 (2)"}, {}, {"Thun 50 83", "Thun 50 (2) 63"},
          {"Thun 50 83 50.00 " + muster, "Thun 50 (2) 63 30.00 " + musterInTheMatch}},
         {"two teams read alike in both exercises",
-         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
-          {3, Match, u"Thun 50", Muster, Brunner}, {4, Match, u"Thun 50 ", Aebi, Caduff}},
+         {musterFete, aebiFete, {3, Match, u"Thun 50", Muster, Brunner}, {4, Match, u"Thun 50 ", Aebi, Caduff}},
          bothApartNames, bothApart, {"Thun 50 (2) 166", "Thun 50 146", "Thun 50 (2) 166", "Thun 50 146"},
          {"Thun 50 (2) 166 50.00 (Aebi Anna 44, Caduff Carla 43, Aebi Anna 40, Caduff Carla 39)",
           "Thun 50 146 30.00 (Muster Hans 42, Brunner Beat 41, Muster Hans 32, Brunner Beat 31)"}},
         {"two teams read alike in both exercises, a substitute in the match",
-         {{1, Fete, u"Thun 50", Muster, Brunner}, {2, Fete, u"Thun 50 ", Aebi, Caduff},
-          {3, Match, u"Thun 50", Muster, Dubach}, {4, Match, u"Thun 50 ", Aebi, Caduff}},
+         {musterFete, aebiFete, {3, Match, u"Thun 50", Muster, Dubach}, {4, Match, u"Thun 50 ", Aebi, Caduff}},
          bothApartNames, bothApart, {"Thun 50 (2) 166", "Thun 50 145", "Thun 50 (2) 166", "Thun 50 145"},
          {"Thun 50 (2) 166 50.00 (Aebi Anna 44, Caduff Carla 43, Aebi Anna 40, Caduff Carla 39)",
           "Thun 50 145 30.00 (Muster Hans 42, Brunner Beat 41, Muster Hans 32, Dubach Dora 30)"}},
