@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/SchemaUpgrade.h"
 #include "platform/db/Maintenance.h"
+#include "platform/db/RefusedSave.h"
 #include "platform/db/StationList.h"
 #include "platform/shell/Folders.h"
 #include "platform/ui/UiServices.h"
@@ -216,6 +217,23 @@ void OpenConnection()
                                 ui::Icon::Critical, ui::Buttons::YesNo, ui::Answer::No)
                 == ui::Answer::Yes)
                 RepairAndReconnect();
+            return;
+        }
+        // Likewise for a file that reads whole: kept as it is, only when the person asks for it.
+        if (e.code() == db::kFileMayHoldRefusedSave) {
+            if (ui::Ui().msgBox(e.message()
+                                    + QStringLiteral("\r\nGarder ce fichier tel qu'il est? Une partie de l'enregistrement"
+                                                     " refusé peut s'y trouver, mêlée à ce que contenait le fichier mis"
+                                                     " en place: des résultats et des totaux qui ne sont ni ceux de ce"
+                                                     " fichier ni ceux de l'enregistrement. Gardé, toutes les stations y"
+                                                     " travaillent; vérifiez alors ce qui était enregistré à ce moment."
+                                                     " (Non: il reste tel quel, fermé à toutes les stations, pour que la"
+                                                     " copie y soit remise en place.)"),
+                                ui::Icon::Critical, ui::Buttons::YesNo, ui::Answer::No)
+                == ui::Answer::Yes) {
+                db::dropRefusedSaveNote(gDBPath);
+                OpenConnection();
+            }
             return;
         }
         ui::Ui().msgBox(e.message() + QStringLiteral("\r\nLui essaye la base de données de réparer...."), ui::Icon::Critical);

@@ -12,7 +12,9 @@
 // be opened the person is told, the file is repaired once and opened once more; a connection that
 // still fails leaves gConnection empty after a clear message. A template is opened read-only and is
 // never repaired; nor is a file that a refused save left damaged (db::kFileHoldsRefusedSave) unless the
-// person, told so, asks for it, nor one that could not be checked yet (db::kFileNotCheckedYet).
+// person, told so, asks for it, nor one that could not be checked yet (db::kFileNotCheckedYet). A file
+// that reads whole and may hold part of a refused save (db::kFileMayHoldRefusedSave) is opened only
+// where the person, told what that means, keeps it as it is.
 void OpenConnection();
 // Repairs gDBPath and, when that worked, opens the connection once more (without a further repair).
 void RepairAndReconnect();

@@ -1595,12 +1595,11 @@ void expectCopyWorkedOnAgain(const QString& path, const QString& judged, const Q
     expectSoundFileInPlace(path);
 }
 
-// How a refusal tells the copy of the state judged that holds a page of the refused save: damaged, or,
-// where the integrity check finds nothing, a file that reads whole, in which the save is to be made
-// again.
+// How every station is refused a file in place that holds what may be part of a refused save: damaged,
+// or reading whole, as SQLite's integrity check finds it.
 int heldVerdict(const QString& path)
 {
-    return damagedInPlace(path).isEmpty() ? db::kFileReplacedDuringSave : db::kFileHoldsRefusedSave;
+    return damagedInPlace(path).isEmpty() ? db::kFileMayHoldRefusedSave : db::kFileHoldsRefusedSave;
 }
 
 // Another station opens the file in place and writes into it, and no note of a refused save stands
@@ -1612,18 +1611,48 @@ void expectWorkedOn(const QString& path)
     expectSoundFileInPlace(path);
 }
 
+// Nobody works on the file in place: the refusing station's reads and writes, the reads of a station
+// that read it right before (one read alone, several from one snapshot), and another station's
+// opening, are refused with `code`.
+void expectRefusedToEveryStation(const QString& path, Connection& station, Connection& reader, int code)
+{
+    const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
+    const std::function<void()> work[] = {
+        [&] { reader.scalar(count); },
+        [&] {
+            db::Transaction snapshot(reader, db::Transaction::Kind::Deferred);
+            reader.scalar(count);
+        },
+        [&] { station.scalar(count); },
+        [&] { writeRow(station, QStringLiteral("Danach")); },
+        [&] { Connection::open(path); },
+    };
+    for (const auto& w : work) {
+        try {
+            w();
+            ADD_FAILURE() << "worked on";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), code) << e.message().toStdString();
+        }
+    }
+}
+
 } // namespace
 
 // A copy put over the file in place while a save writes takes its time (`cp` truncates the file and
 // writes it from its first bytes on), and may land between the station's look at the file and the
-// page it then writes. Where it lands once pages of the save went out, the save is refused and the
-// station says whether the file in place holds a page of it: then SQLite's integrity check tells.
-// Damaged, every station is told so when it reads or writes it (one whose last look, right before,
-// found the header the copy has too), until the copy is put in place once more; whole, the refusal
-// says that the save is to be made again, and the file is worked on. Where it holds none, the
-// refusal is the one of a replaced file, and nothing is noted.
+// page it then writes. Where a copy of the state judged lands once pages of the save went out, the
+// save is refused, and the pages of it that the copy took get back from the save's journal what the
+// copy held there: the file in place is the copy as it was put there, byte for byte, once a copy still
+// under way is done; the refusal says so and that the save is to be made again, nothing is noted, and
+// the file is worked on. Where the copy's own header was written over by the save's (the copy landed
+// before the COMMIT's first page, pages having gone out before), the station cannot tell what the copy
+// was: the file is noted, every station is refused it (one whose last look, right before, found the
+// header the copy has too), until the copy is put in place once more. Where the copy lands before the
+// look at a page, the refusal is the one of a replaced file, and nothing is noted.
 TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThem)
 {
+    enum class Outcome { Replaced, PutBack, Refused };
     const struct {
         const char* what;
         const char* save; // "rows": five rows in a transaction; "import": 2,000 rows that spill pages;
@@ -1633,24 +1662,26 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         int afterPages;
         db::PageMoment moment;
         qint64 copied; // bytes of the copy written when the hook runs, the rest after the save; -1: all
-        int code;
+        Outcome outcome;
     } cases[] = {
         {"the state judged copied over it between the look and the COMMIT's second page", "rows", true, 1,
-         db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
+         db::PageMoment::AfterLook, -1, Outcome::PutBack},
         {"the state judged copied over it between the look and a page spilled before COMMIT", "import", false, 8,
-         db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
+         db::PageMoment::AfterLook, -1, Outcome::PutBack},
         {"the state judged copied over it between the look and the COMMIT's first page, pages having gone out before",
-         "import", true, 0, db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
+         "import", true, 0, db::PageMoment::AfterLook, -1, Outcome::Refused},
         {"the same, the pages gone out before having grown nothing", "update", true, 0, db::PageMoment::AfterLook, -1,
-         db::kFileHoldsRefusedSave},
+         Outcome::Refused},
         {"the state judged copied over it between the look and a page spilled before COMMIT, pages spilled after it",
-         "spill", false, 8, db::PageMoment::AfterLook, -1, db::kFileHoldsRefusedSave},
+         "spill", false, 8, db::PageMoment::AfterLook, -1, Outcome::PutBack},
+        {"a copy of the state judged begun between the look and the COMMIT's second page", "rows", true, 1,
+         db::PageMoment::AfterLook, 8192, Outcome::PutBack},
         {"a copy of the state judged begun between the look and the COMMIT's first page", "rows", true, 0,
-         db::PageMoment::AfterLook, 8192, db::kFileHoldsRefusedSave},
+         db::PageMoment::AfterLook, 8192, Outcome::Refused},
         {"a copy of the state judged begun before the look at the COMMIT's first page", "rows", true, 0,
-         db::PageMoment::BeforeLook, 8192, db::kFileReplaced},
+         db::PageMoment::BeforeLook, 8192, Outcome::Replaced},
         {"the state judged copied over it before the look at the COMMIT's second page", "rows", true, 1,
-         db::PageMoment::BeforeLook, -1, db::kFileReplaced},
+         db::PageMoment::BeforeLook, -1, Outcome::Replaced},
     };
     const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
     for (const auto& k : cases) {
@@ -1671,9 +1702,10 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         reader->scalar(count);
         testenv::OnFirstPageWritten hook(
             station, [&] { testenv::copyOverPart(judged, path, 0, k.copied); }, k.atCommitOnly, k.afterPages, k.moment);
-        // Where the file in place holds a page of the save, the refusal says whether it is damaged
-        // (SQLite's integrity check finds problems in it) or reads whole, the save to be made again.
-        int code = k.code;
+        int code = 0;
+        // How SQLite's check finds the file in place once the save is refused, before a copy under way
+        // goes on.
+        int verdict = 0;
         try {
             db::Transaction t(*station);
             if (update) {
@@ -1689,9 +1721,8 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
             t.commit();
             ADD_FAILURE() << "told saved";
         } catch (const db::DbError& e) {
-            if (k.code == db::kFileHoldsRefusedSave)
-                code = heldVerdict(path);
-            EXPECT_EQ(e.code(), code) << e.message().toStdString();
+            code = e.code();
+            verdict = heldVerdict(path);
             EXPECT_EQ(e.message(), db::DbError::sentenceFor(code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
         }
         ASSERT_TRUE(hook.fired());
@@ -1699,42 +1730,21 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         if (k.copied >= 0)
             testenv::copyOverPart(judged, path, k.copied);
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
-        if (k.code != db::kFileHoldsRefusedSave) {
-            EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(judged)) << "nothing of the save in the copy";
+        if (k.outcome != Outcome::Refused) {
+            EXPECT_EQ(code, k.outcome == Outcome::PutBack ? db::kFileReplacedDuringSave : db::kFileReplaced);
+            EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(judged)) << "the copy as it was";
             EXPECT_FALSE(QFileInfo::exists(note));
             EXPECT_EQ(rowsOf(path, count), rowsOf(judged, count));
-            expectSoundFileInPlace(path);
+            reader->scalar(count);
+            expectCopyWorkedOnAgain(path, judged, count);
             continue;
         }
         EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged)) << "a page of the save in the copy";
-        EXPECT_EQ(QFileInfo::exists(note), code == db::kFileHoldsRefusedSave);
-        if (code != db::kFileHoldsRefusedSave) {
-            expectWorkedOn(path);
-            continue;
-        }
-        // Nobody works on the damaged file: this station's reads and writes, the reads of the station
-        // that read right before (one read alone, several from one snapshot), and another station's
-        // opening, are refused with it.
-        const std::function<void()> work[] = {
-            [&] { reader->scalar(count); },
-            [&] {
-                db::Transaction snapshot(*reader, db::Transaction::Kind::Deferred);
-                reader->scalar(count);
-            },
-            [&] { station->scalar(count); },
-            [&] { writeRow(*station, QStringLiteral("Danach")); },
-            [&] { Connection::open(path); },
-        };
-        for (const auto& w : work) {
-            try {
-                w();
-                ADD_FAILURE() << "worked on";
-            } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), code) << e.message().toStdString();
-            }
-        }
+        EXPECT_EQ(code, verdict);
+        EXPECT_TRUE(QFileInfo::exists(note));
+        expectRefusedToEveryStation(path, *station, *reader, code);
         // The copy put in place once more: the file is worked on again, and the note is gone.
-        testenv::copyOver(judged, path);
+        testenv::putBack(judged, path);
         expectCopyWorkedOnAgain(path, judged, count);
     }
 }
@@ -1744,13 +1754,15 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
 // state judged that lands before the look at a page of the COMMIT holds every page written before
 // it as the copy had it: the file in place is the copy, byte for byte, and the refusal says so (a
 // file replaced), notes nothing, and the copy opens and takes the next save. One that lands between
-// the look and a page takes that page: the refusal says the file holds part of the save exactly
-// where the page differs from what the copy holds there.
+// the look and a page takes that page: where the page differs from what the copy holds there, it gets
+// back what the copy held, and the refusal says so and that the save is to be made again; where it
+// does not, nothing of the save is in the copy, and the refusal is the one of a replaced file. Either
+// way the file in place is the copy as it was, nothing is noted, and it takes the next save.
 TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
 {
     const QString count = QStringLiteral("SELECT count(*) FROM schuetzen WHERE aktiv <> 0");
-    // Landings that left the copy as it was, and that left a page of the save in it.
-    std::map<bool, int> landed;
+    // The refusals of landings between the look and a page.
+    std::map<int, int> told;
     for (const db::PageMoment moment : {db::PageMoment::BeforeLook, db::PageMoment::AfterLook}) {
         bool hookFired = true;
         for (int page = 1; hookFired; ++page) {
@@ -1778,30 +1790,24 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
                 continue;
             } catch (const db::DbError& e) {
                 ASSERT_TRUE(hook.fired()) << e.message().toStdString();
-                const bool holds = !testenv::holdsCopyAsItWas(path, judged);
-                ++landed[holds];
-                EXPECT_EQ(e.code(), holds ? heldVerdict(path) : db::kFileReplaced) << e.message().toStdString();
-                EXPECT_EQ(QFileInfo::exists(note), e.code() == db::kFileHoldsRefusedSave);
                 if (moment == db::PageMoment::BeforeLook) {
-                    EXPECT_FALSE(holds) << "a page written before the copy landed";
+                    EXPECT_EQ(e.code(), db::kFileReplaced) << "a page written before the copy landed";
+                } else {
+                    EXPECT_TRUE(e.code() == db::kFileReplaced || e.code() == db::kFileReplacedDuringSave)
+                        << e.message().toStdString();
+                    ++told[e.code()];
                 }
-                if (holds)
-                    testenv::copyOver(judged, path);
             }
-            // The copy in place (put back once more where it took a page): it opens, reads as the
-            // copy, and takes the next save.
+            EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(judged)) << "the copy as it was";
+            EXPECT_FALSE(QFileInfo::exists(note));
+            // The copy in place: it opens, reads as the copy, and takes the next save.
             expectCopyWorkedOnAgain(path, judged, count);
         }
     }
-    EXPECT_GT(landed[false], 1);
-    EXPECT_GT(landed[true], 0);
+    EXPECT_GT(told[db::kFileReplaced], 0);
+    EXPECT_GT(told[db::kFileReplacedDuringSave], 0);
 }
 
-// An older backup put in place while a save writes pages back as the file held them: such a page,
-// landed in the backup, is no page of the backup. Where the file in place no longer holds together,
-// the refusal says that it holds part of the save and notes it, by the time the save lets go of its
-// lock (a save that waited for it finds the note), and the backup put back opens; where the file in
-// place is the backup byte for byte, it is an older copy, and nothing is noted.
 namespace {
 
 // A database file as a station reads it through SQLite's descriptor: its bytes, or no answer at all
@@ -1846,10 +1852,15 @@ struct ReadFile {
 
 // The note of a refused save stands while the file holds every page it names, and goes once the file
 // holds another one there (the copy put back). A file that gives no answer for a moment says neither:
-// the note stays, with its verdict, and the file stays refused as it was.
+// the note stays, with its verdict, and the file stays refused as it was. A file SQLite's check found
+// whole that was written since (a copy put back that held those very pages as its own) is another
+// file: the note goes. A file found damaged may be a copy still under way, which writes it on: its
+// note stands while the file holds every page it names.
 TEST(RefusedSaveNote, StandsWhileTheFileCannotBeReadForAMoment)
 {
     const QString path = makeDatabase(50);
+    const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Kopie.mdb"));
+    ASSERT_TRUE(QFile::copy(path, copy));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -1857,15 +1868,23 @@ TEST(RefusedSaveNote, StandsWhileTheFileCannotBeReadForAMoment)
     const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
     QByteArray other = bytes;
     other[pageSize + 200] = char(other[pageSize + 200] ^ 0x5a);
+    using Verdict = db::RefusedSaveVerdict;
     const struct {
         const char* what;
+        Verdict verdict;
         QByteArray read;
         bool answers;
+        bool written; // the same bytes copied over the file since
         bool stands;
     } cases[] = {
-        {"the file as noted", bytes, true, true},
-        {"another page in its place", other, true, false},
-        {"no answer", bytes, false, true},
+        {"the file as noted", Verdict::Damaged, bytes, true, false, true},
+        {"another page in its place", Verdict::Damaged, other, true, false, false},
+        {"no answer", Verdict::Damaged, bytes, false, false, true},
+        {"found whole, the file as noted", Verdict::Whole, bytes, true, false, true},
+        {"found whole, another page in its place", Verdict::Whole, other, true, false, false},
+        {"found whole, the same bytes copied over it since", Verdict::Whole, bytes, true, true, false},
+        {"found damaged, the same bytes copied over it since", Verdict::Damaged, bytes, true, true, true},
+        {"found whole, no answer", Verdict::Whole, bytes, false, false, true},
     };
     const QString note = db::refusedSaveNotePath(path);
     for (const auto& c : cases) {
@@ -1873,19 +1892,26 @@ TEST(RefusedSaveNote, StandsWhileTheFileCannotBeReadForAMoment)
         QFile::remove(note);
         ReadFile noted(bytes, true);
         db::noteRefusedSave(path, &noted.base,
-                            {{pageSize, pageSize, db::pageHash(bytes.constData() + pageSize, pageSize), true}},
-                            db::RefusedSaveVerdict::Damaged);
+                            {{pageSize, pageSize, db::pageHash(bytes.constData() + pageSize, pageSize), true}}, c.verdict);
         ASSERT_TRUE(QFileInfo::exists(note));
+        if (c.written)
+            testenv::putBack(copy, path);
         ReadFile now(c.read, c.answers);
-        const std::optional<db::RefusedSaveVerdict> held = db::heldRefusedSave(path, &now.base);
-        EXPECT_EQ(held == std::optional(db::RefusedSaveVerdict::Damaged), c.stands);
+        const std::optional<Verdict> held = db::heldRefusedSave(path, &now.base);
+        EXPECT_EQ(held == std::optional(c.verdict), c.stands);
         EXPECT_EQ(QFileInfo::exists(note), c.stands);
     }
 }
 
-TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsNotedWhereItLeavesTheBackupDamaged)
+// An older backup put in place while a save writes pages back as the file held them: such a page,
+// landed in the backup, is no page of the backup, or the backup held those very bytes already, which
+// the station cannot tell. It counts the page as the save's: the file is noted by the time the save
+// lets go of its lock (a save that waited for it finds the note), and every station is refused it,
+// told damaged where SQLite's check finds it so, and otherwise told the older copy it is, where part
+// of the save may be; once the backup is put back, it opens.
+TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupKeepsEveryStationFromItUntilTheBackupIsPutBack)
 {
-    // Landings that left the backup sound, and that left it damaged.
+    // Landings told damaged, and told whole.
     std::map<bool, int> landed;
     bool hookFired = true;
     for (int page = 1; hookFired; ++page) {
@@ -1917,23 +1943,25 @@ TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupIsNotedWhereItLeavesTheBackupD
             continue;
         } catch (const db::DbError& e) {
             ASSERT_TRUE(hook.fired()) << e.message().toStdString();
-            if (testenv::holdsCopyAsItWas(path, older)) {
-                EXPECT_EQ(e.code() & ~db::kMayHoldRefusedSave, db::kFileOlderCopy) << e.message().toStdString();
-                EXPECT_FALSE(QFileInfo::exists(note));
-            }
             const bool damaged = !damagedInPlace(path).isEmpty();
             ++landed[damaged];
-            if (!damaged)
-                continue;
-            EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+            EXPECT_EQ(e.code(), damaged ? db::kFileHoldsRefusedSave : db::kFileOlderCopy | db::kMayHoldRefusedSave)
+                << e.message().toStdString();
             EXPECT_TRUE(QFileInfo::exists(note));
             EXPECT_TRUE(notedByTheLock);
-            testenv::copyOver(older, path);
+            try {
+                Connection::open(path);
+                ADD_FAILURE() << "another station opened the file";
+            } catch (const db::DbError& refused) {
+                EXPECT_EQ(refused.code(), heldVerdict(path)) << refused.message().toStdString();
+            }
+            testenv::putBack(older, path);
             Connection::open(path);
             EXPECT_FALSE(QFileInfo::exists(note));
         }
     }
     EXPECT_GT(landed[true], 0);
+    EXPECT_GT(landed[false], 0);
 }
 
 namespace {
@@ -1969,24 +1997,19 @@ StationAndCopy stationWithCopy(OtherState kind)
     return s;
 }
 
-// What a refusal adds to the sentence of what the file in place is, where that file may hold a page
-// of the refused save and reads whole.
-const QString kMayHoldSentence = QStringLiteral(
-    " Cela s'est produit pendant un enregistrement, qui est refusé; une partie de cet enregistrement a pu arriver"
-    " dans ce fichier, qui se lit sans erreur: rouvrez la banque de données, puis refaites cet enregistrement.");
-
 } // namespace
 
 // A copy put in place during a save may hold, where the save wrote before the copy landed, the very
 // bytes the save wrote there: a backup taken before the sheet was opened holds the row the save gives
 // back the value it had then, and a laptop's copy that went on from the state judged holds that row
 // as the laptop gave it back too. Landing before the look at a page of the COMMIT, the copy is in place
-// byte for byte, and reads whole: the refusal tells it as what it is (an older copy; this database
-// gone on since), nothing is noted, and the copy opens and takes the next save; as where the copy
-// holds none of the save's bytes (the save gives the row another value). Where the page written last
-// before the landing holds the copy's bytes, the station cannot tell whether it went into the copy:
-// the refusal says that part of the save may be there, and that the save is to be made again.
-TEST(WriteMarks, ACopyThatAlreadyHeldWhatASaveWroteIsToldAsTheCopyItIs)
+// byte for byte, and reads whole. Where it holds none of the save's bytes (the save gives the row
+// another value), the refusal tells it as what it is (an older copy; this database gone on since),
+// nothing is noted, and the copy opens and takes the next save. Where the page written last before the
+// landing holds the copy's bytes, the station cannot tell whether that page went into the copy, and
+// counts it as the save's: the refusal says that part of the save may be there, and every station is
+// refused the file until the copy is put in place once more, which then opens and takes the next save.
+TEST(WriteMarks, ACopyThatMayHaveHeldWhatASaveWroteIsRefusedUntilItIsPutBackOnceMore)
 {
     const struct {
         const char* what;
@@ -2012,8 +2035,10 @@ TEST(WriteMarks, ACopyThatAlreadyHeldWhatASaveWroteIsToldAsTheCopyItIs)
             SCOPED_TRACE(std::string(k.what) + ", before the look at the COMMIT's page " + std::to_string(page + 1));
             ASSERT_LE(page, 40) << "the hook never stops firing";
             const StationAndCopy s = stationWithCopy(k.copy);
+            const QString note = s.path + QStringLiteral("-refused");
             testenv::OnFirstPageWritten hook(s.station, [&] { testenv::copyOver(s.copy, s.path); }, true, page,
                                              db::PageMoment::BeforeLook);
+            bool held = false;
             try {
                 db::Transaction t(*s.station);
                 s.station->execute(QStringLiteral("UPDATE print SET verein = ? WHERE rowid = 1"),
@@ -2028,11 +2053,23 @@ TEST(WriteMarks, ACopyThatAlreadyHeldWhatASaveWroteIsToldAsTheCopyItIs)
             } catch (const db::DbError& e) {
                 ASSERT_TRUE(hook.fired()) << e.message().toStdString();
                 ++landings;
-                mayHold += (e.code() & db::kMayHoldRefusedSave) != 0;
-                EXPECT_EQ(e.code() & ~db::kMayHoldRefusedSave, k.code) << e.message().toStdString();
+                held = QFileInfo::exists(note);
+                mayHold += held;
+                const int told = !held                        ? k.code
+                                 : k.code == db::kFileReplaced ? db::kFileMayHoldRefusedSave
+                                                               : k.code | db::kMayHoldRefusedSave;
+                EXPECT_EQ(e.code(), told) << e.message().toStdString();
             }
             EXPECT_TRUE(testenv::holdsCopyAsItWas(s.path, s.copy)) << "the copy as it was";
-            EXPECT_FALSE(QFileInfo::exists(s.path + QStringLiteral("-refused")));
+            if (held) {
+                try {
+                    Connection::open(s.path);
+                    ADD_FAILURE() << "another station opened the file";
+                } catch (const db::DbError& e) {
+                    EXPECT_EQ(e.code(), db::kFileMayHoldRefusedSave) << e.message().toStdString();
+                }
+                testenv::putBack(s.copy, s.path);
+            }
             expectCopyWorkedOnAgain(s.path, s.copy, count);
         }
         EXPECT_GT(landings, 1) << k.what;
@@ -2044,74 +2081,164 @@ TEST(WriteMarks, ACopyThatAlreadyHeldWhatASaveWroteIsToldAsTheCopyItIs)
     }
 }
 
-// A copy of another state than the one judged, put in place between the look at a page of a save's
-// COMMIT and that page, takes the page, which holds that state's rows as the save left them. Where
-// SQLite's check finds the file in place damaged, it is noted and refused, as any such file. Where it
-// reads whole, it holds part of the save, or the copy held those very bytes already, which the
-// station cannot tell: the refusal says what the file is, that part of the refused save may have
-// arrived in it, and that the save is to be made again once the database is reopened; nothing is
-// noted, and every station works on the file.
-TEST(WriteMarks, ACopyOfAnotherStateThatTookAPageOfASaveSaysThatTheSaveIsToBeMadeAgain)
+namespace {
+
+// What is put over the file in place while a save writes: a copy of the very state the save judged, a
+// backup taken before the station's last save, a laptop's copy of that backup that went on by as many
+// writes as the file since (its header the file's but for the mark), or another festival's file (the
+// same rows, another database).
+enum class Landing { Judged, Backup, Laptop, OtherFestival };
+
+// A station that has saved a row, a station that has read the file since, and the file of `kind`,
+// made right before the station's next save.
+struct LandingSetUp {
+    QString path;
+    std::shared_ptr<Connection> station;
+    std::shared_ptr<Connection> reader;
+    QString copy;
+};
+LandingSetUp landingOf(Landing kind)
+{
+    LandingSetUp s;
+    s.path = makeDatabase(300);
+    const QString dir = QFileInfo(s.path).absolutePath();
+    const QString backup = dir + QStringLiteral("/Sicherung.mdb");
+    EXPECT_TRUE(QFile::copy(s.path, backup));
+    s.station = Connection::open(s.path);
+    writeRow(*s.station, QStringLiteral("Vorher"));
+    s.reader = Connection::open(s.path);
+    s.reader->scalar(QStringLiteral("SELECT count(*) FROM schuetzen"));
+    switch (kind) {
+    case Landing::Judged:
+        s.copy = dir + QStringLiteral("/Vorher.mdb");
+        EXPECT_TRUE(QFile::copy(s.path, s.copy));
+        break;
+    case Landing::Backup:
+        s.copy = backup;
+        break;
+    case Landing::Laptop:
+        s.copy = copyWrittenAsOften(s.path, backup);
+        break;
+    case Landing::OtherFestival:
+        s.copy = dir + QStringLiteral("/Fete.mdb");
+        EXPECT_TRUE(QFile::copy(makeDatabase(300), s.copy));
+        break;
+    }
+    return s;
+}
+
+} // namespace
+
+// A copy put over the file in place while a save changes a value in rows across the table lands at
+// any page of its COMMIT, before the look at that page or between the look and the page. A file in
+// place that holds a page of the refused save that the copy did not hold is never worked on:
+// - a copy of the very state judged gets back from the save's journal what it held at the pages it
+//   took; it is the copy as it was put there, byte for byte, the refusal says that the file was
+//   replaced (and, where it took a page, that the save is to be made again), nothing is noted, and
+//   every station works on it;
+// - any other copy (a backup, a laptop's copy, another festival's file) that holds a page as the save
+//   wrote it, which the station cannot tell from one the copy held already, is noted: the refusal
+//   says what the file is, that part of the save may be in it, and never that the save is to be made
+//   again in it; every station is refused it (the refusing one, one that read it right before, one
+//   that opens it) until the copy is put back once more, which then opens and takes the next save;
+// - a copy that holds none of the save's pages is the copy as it was, told as what it is, and opens.
+TEST(WriteMarks, ACopyLandingAtAnyPageOfASaveIsTheCopyAsItWasOrRefusedToEveryStationUntilPutBack)
 {
     const struct {
         const char* what;
-        OtherState copy;
-        int code; // what the file in place is
+        Landing kind;
+        int code; // what the file in place is, to the refusing station
     } cases[] = {
-        {"a backup taken before the sheet was opened", OtherState::BackupBeforeTheSheet, db::kFileOlderCopy},
-        {"a laptop's copy that went on", OtherState::LaptopThatWentOn, db::kFileReplaced},
+        {"a copy of the state judged", Landing::Judged, db::kFileReplaced},
+        {"a backup taken before the last save", Landing::Backup, db::kFileOlderCopy},
+        {"a laptop's copy that went on by as many writes", Landing::Laptop, db::kFileOtherCopy},
+        {"another festival's file", Landing::OtherFestival, db::kFileOtherDatabase},
     };
+    const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
     for (const auto& k : cases) {
-        // Landings that left a page of the save in a file that reads whole.
-        int whole = 0;
-        bool fired = true;
-        for (int page = 1; fired; ++page) {
-            SCOPED_TRACE(std::string(k.what) + ", between the look and the COMMIT's page " + std::to_string(page + 1));
-            ASSERT_LE(page, 40) << "the hook never stops firing";
-            const StationAndCopy s = stationWithCopy(k.copy);
-            testenv::OnFirstPageWritten hook(s.station, [&] { testenv::copyOver(s.copy, s.path); }, true, page,
-                                             db::PageMoment::AfterLook);
-            int code = 0;
-            QString message;
-            try {
-                db::Transaction t(*s.station);
-                s.station->execute(QStringLiteral("UPDATE print SET verein = 'Anlass' WHERE rowid = 1"));
-                s.station->execute(QStringLiteral("UPDATE schuetzen SET aktiv = 1 - aktiv WHERE UserID % 17 = 0"));
-                t.commit();
-            } catch (const db::DbError& e) {
-                code = e.code();
-                message = e.message();
+        // The landings that left the copy as it was, by what they were told, and those refused to
+        // every station.
+        std::map<int, int> asItWas;
+        int refused = 0;
+        for (const db::PageMoment moment : {db::PageMoment::BeforeLook, db::PageMoment::AfterLook}) {
+            bool fired = true;
+            for (int page = 1; fired; ++page) {
+                SCOPED_TRACE(std::string(k.what)
+                             + (moment == db::PageMoment::BeforeLook ? ", before the look at the COMMIT's page "
+                                                                     : ", between the look and the COMMIT's page ")
+                             + std::to_string(page + 1));
+                ASSERT_LE(page, 40) << "the hook never stops firing";
+                const LandingSetUp s = landingOf(k.kind);
+                const QString note = s.path + QStringLiteral("-refused");
+                testenv::OnFirstPageWritten hook(s.station, [&] { testenv::copyOver(s.copy, s.path); }, true, page,
+                                                 moment);
+                int code = 0;
+                QString message;
+                try {
+                    db::Transaction t(*s.station);
+                    s.station->execute(QStringLiteral("UPDATE schuetzen SET aktiv = 1 - aktiv WHERE UserID % 17 = 0"));
+                    t.commit();
+                } catch (const db::DbError& e) {
+                    code = e.code();
+                    message = e.message();
+                }
+                fired = hook.fired();
+                if (!fired) {
+                    EXPECT_EQ(code, 0) << message.toStdString();
+                    continue;
+                }
+                EXPECT_EQ(message, db::DbError::sentenceFor(code) + QStringLiteral("\r\n") + QDir::toNativeSeparators(s.path));
+                EXPECT_FALSE(QFileInfo::exists(s.path + QStringLiteral("-journal")));
+                // Another festival's file is never told to take this festival's save.
+                if (k.kind != Landing::Judged) {
+                    EXPECT_FALSE(message.contains(QStringLiteral("refaites"))) << message.toStdString();
+                }
+                if (!QFileInfo::exists(note)) {
+                    ++asItWas[code];
+                    // The copy of the state judged byte for byte; any other as far as its database
+                    // goes (a page written past its end is no part of it).
+                    if (k.kind == Landing::Judged) {
+                        EXPECT_TRUE(code == db::kFileReplaced || code == db::kFileReplacedDuringSave)
+                            << message.toStdString();
+                        EXPECT_EQ(testenv::fileHash(s.path), testenv::fileHash(s.copy)) << "the copy as it was";
+                    } else {
+                        EXPECT_EQ(code, k.code) << message.toStdString();
+                        EXPECT_TRUE(testenv::holdsCopyAsItWas(s.path, s.copy)) << "the copy as it was";
+                    }
+                    expectCopyWorkedOnAgain(s.path, s.copy, count);
+                    continue;
+                }
+                ++refused;
+                EXPECT_NE(k.kind, Landing::Judged) << "the copy of the state judged is refused";
+                const int held = heldVerdict(s.path);
+                EXPECT_EQ(code, held == db::kFileMayHoldRefusedSave && k.code != db::kFileReplaced
+                                    ? k.code | db::kMayHoldRefusedSave
+                                    : held)
+                    << message.toStdString();
+                EXPECT_TRUE(QFileInfo::exists(note));
+                expectRefusedToEveryStation(s.path, *s.station, *s.reader, held);
+                testenv::putBack(s.copy, s.path);
+                expectCopyWorkedOnAgain(s.path, s.copy, count);
             }
-            fired = hook.fired();
-            if (!fired) {
-                EXPECT_EQ(code, 0);
-                continue;
-            }
-            if (!damagedInPlace(s.path).isEmpty()) {
-                EXPECT_EQ(code, db::kFileHoldsRefusedSave) << message.toStdString();
-                continue;
-            }
-            EXPECT_EQ(code & ~db::kMayHoldRefusedSave, k.code) << message.toStdString();
-            if (testenv::holdsCopyAsItWas(s.path, s.copy))
-                continue;
-            ++whole;
-            EXPECT_EQ(code, k.code | db::kMayHoldRefusedSave) << message.toStdString();
-            EXPECT_EQ(message, db::DbError::sentenceFor(k.code) + kMayHoldSentence + QStringLiteral("\r\n")
-                                   + QDir::toNativeSeparators(s.path));
-            EXPECT_FALSE(QFileInfo::exists(s.path + QStringLiteral("-refused")));
-            expectWorkedOn(s.path);
         }
-        EXPECT_GT(whole, 1) << k.what;
+        if (k.kind == Landing::Judged) {
+            EXPECT_GT(asItWas[db::kFileReplacedDuringSave], 0) << k.what;
+            EXPECT_GT(asItWas[db::kFileReplaced], 0) << k.what;
+        } else {
+            EXPECT_GT(refused, 0) << k.what;
+            EXPECT_GT(asItWas[k.code], 0) << k.what;
+        }
     }
 }
 
-// Station B saves while station A holds the write lock for a save of its own, and a copy of the state
-// both saw lands in A's COMMIT, after the look at one of its pages: A is refused, told what the file in
-// place is once SQLite has checked it, and notes the page it holds before it lets go of the lock. B,
-// which asked for the lock meanwhile, looks for the note once it has the lock, whether its save is a
-// transaction or a statement alone. Where the file is damaged, B is refused alike: nothing of B goes
-// into that file, a third station is refused too, and the copy put back as A was told opens and takes
-// B's save. Where it reads whole, B's save goes into it, and the third station opens it.
+// Station B saves while station A holds the write lock for a save of its own, and a copy lands in A's
+// COMMIT, after the look at one of its pages. Where it is a copy of the state both saw, A puts back what
+// the copy held before it lets go of the lock, and is told so: B, which asked for the lock meanwhile,
+// finds the copy as it was, its save goes into it, and a third station opens it. Where it is a backup
+// taken before A's last save, A notes the page it holds before it lets go of the lock, and B looks for
+// the note once it has the lock, whether its save is a transaction or a statement alone: B is refused
+// alike, nothing of B goes into that file, a third station is refused too, and the backup put back as A
+// was told opens and takes B's save.
 TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
 {
     const struct {
@@ -2123,106 +2250,124 @@ TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
          [](Connection& c) { c.execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES ('Station B')")); }},
     };
     const QString ofB = QStringLiteral("SELECT count(*) FROM schuetzen NOT INDEXED WHERE namen = 'Station B'");
-    for (const auto& k : saves) {
-        // A's refusals: the file in place damaged, or read whole.
-        std::map<int, int> told;
-        bool fired = true;
-        for (int page = 1; fired; ++page) {
-            SCOPED_TRACE(std::string(k.what) + ", A's COMMIT's page " + std::to_string(page + 1));
-            ASSERT_LE(page, 40) << "the hook never stops firing";
-            const QString path = makeDatabase(50);
-            const QString note = path + QStringLiteral("-refused");
-            const std::shared_ptr<Connection> a = Connection::open(path);
-            const std::shared_ptr<Connection> b = Connection::open(path);
-            writeRow(*a, QStringLiteral("Vorher"));
-            EXPECT_EQ(b->scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'Vorher'")).toInt(), 1);
-            const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
-            ASSERT_TRUE(QFile::copy(path, judged));
+    for (const bool backup : {false, true}) {
+        for (const auto& k : saves) {
+            // A's refusals.
+            std::map<int, int> told;
+            bool fired = true;
+            for (int page = 1; fired; ++page) {
+                SCOPED_TRACE(std::string(backup ? "a backup, " : "the state both saw, ") + k.what + ", A's COMMIT's page "
+                             + std::to_string(page + 1));
+                ASSERT_LE(page, 40) << "the hook never stops firing";
+                const QString path = makeDatabase(50);
+                const QString note = path + QStringLiteral("-refused");
+                const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Kopie.mdb"));
+                if (backup) {
+                    ASSERT_TRUE(QFile::copy(path, copy));
+                }
+                const std::shared_ptr<Connection> a = Connection::open(path);
+                const std::shared_ptr<Connection> b = Connection::open(path);
+                writeRow(*a, QStringLiteral("Vorher"));
+                EXPECT_EQ(b->scalar(QStringLiteral("SELECT count(*) FROM schuetzen WHERE namen = 'Vorher'")).toInt(), 1);
+                if (!backup) {
+                    ASSERT_TRUE(QFile::copy(path, copy));
+                }
 
-            int refusal = 0;
-            testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
-                testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(judged, path); }, true, page,
-                                                 db::PageMoment::AfterLook);
-                try {
-                    writeRow(*a, QStringLiteral("Station A"));
-                } catch (const db::DbError& e) {
-                    refusal = e.code();
-                    EXPECT_EQ(refusal, heldVerdict(path)) << e.message().toStdString();
+                int refusal = 0;
+                testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
+                    testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(copy, path); }, true, page,
+                                                     db::PageMoment::AfterLook);
+                    try {
+                        writeRow(*a, QStringLiteral("Station A"));
+                    } catch (const db::DbError& e) {
+                        refusal = e.code();
+                    }
+                    fired = hook.fired();
+                });
+                const auto saveB = [&](Connection& station) {
+                    try {
+                        k.save(station);
+                        return 0;
+                    } catch (const db::DbError& e) {
+                        return e.code();
+                    }
+                };
+                const int refusedB = saveB(*b);
+                ASSERT_TRUE(waits.fired());
+                if (!fired) {
+                    EXPECT_EQ(refusal, 0);
+                    EXPECT_EQ(refusedB, 0);
+                    continue;
                 }
-                fired = hook.fired();
-            });
-            const auto saveB = [&] {
-                try {
-                    k.save(*b);
-                    return 0;
-                } catch (const db::DbError& e) {
-                    return e.code();
+                ++told[refusal];
+                if (!backup) {
+                    EXPECT_EQ(refusal, db::kFileReplacedDuringSave);
+                    EXPECT_EQ(refusedB, 0);
+                    EXPECT_EQ(rowsOf(path, ofB), QStringList{"1"});
+                    expectWorkedOn(path);
+                    continue;
                 }
-            };
-            const int refusedB = saveB();
-            ASSERT_TRUE(waits.fired());
-            if (!fired) {
-                EXPECT_EQ(refusal, 0);
-                EXPECT_EQ(refusedB, 0);
-                continue;
-            }
-            ++told[refusal];
-            if (refusal != db::kFileHoldsRefusedSave) {
-                EXPECT_EQ(refusedB, 0);
+                const int held = heldVerdict(path);
+                EXPECT_EQ(refusal, held == db::kFileMayHoldRefusedSave ? db::kFileOlderCopy | db::kMayHoldRefusedSave : held);
+                EXPECT_EQ(refusedB, held);
+                EXPECT_TRUE(QFileInfo::exists(note));
+                EXPECT_NE(testenv::fileHash(path), testenv::fileHash(copy));
+                EXPECT_EQ(rowsOf(path, ofB), QStringList{"0"});
+                try {
+                    Connection::open(path);
+                    ADD_FAILURE() << "a third station opened the file";
+                } catch (const db::DbError& e) {
+                    EXPECT_EQ(e.code(), held) << e.message().toStdString();
+                }
+
+                testenv::putBack(copy, path);
+                EXPECT_EQ(saveB(*Connection::open(path)), 0);
                 EXPECT_EQ(rowsOf(path, ofB), QStringList{"1"});
-                expectWorkedOn(path);
-                continue;
+                EXPECT_FALSE(QFileInfo::exists(note));
+                expectSoundFileInPlace(path);
             }
-            EXPECT_EQ(refusedB, refusal);
-            EXPECT_TRUE(QFileInfo::exists(note));
-            EXPECT_NE(testenv::fileHash(path), testenv::fileHash(judged));
-            EXPECT_EQ(rowsOf(path, ofB), QStringList{"0"});
-            try {
-                Connection::open(path);
-                ADD_FAILURE() << "a third station opened the file";
-            } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), refusal) << e.message().toStdString();
+            if (backup) {
+                EXPECT_GT(told[db::kFileHoldsRefusedSave] + told[db::kFileOlderCopy | db::kMayHoldRefusedSave], 0) << k.what;
+            } else {
+                EXPECT_GT(told[db::kFileReplacedDuringSave], 0) << k.what;
             }
-
-            testenv::copyOver(judged, path);
-            Connection::open(path);
-            k.save(*b);
-            EXPECT_EQ(rowsOf(path, ofB), QStringList{"1"});
-            EXPECT_FALSE(QFileInfo::exists(note));
-            expectSoundFileInPlace(path);
         }
-        EXPECT_GT(told[db::kFileHoldsRefusedSave], 0) << k.what;
-        EXPECT_GT(told[db::kFileReplacedDuringSave], 0) << k.what;
     }
 }
 
-// A station killed in the middle of a refused save has noted the pages of it that the copy in place
-// holds, from the look that found the copy on, without a verdict: right after the refused save let go
-// of its journal (COMMIT has run through, or the save refused before its COMMIT was rolled back), or
-// while its COMMIT still writes, its journal beside the file. The next station to open the file checks
-// it, as every station after it does: a journal of the state the killed station judged (the copy of
-// that state put in place) is played back first, which makes the file that copy again; a journal
-// written for another file (a laptop's copy put in place) is dropped. Where SQLite's check then finds
-// the file damaged, the station is refused, though the quick check of an opening would not find the
-// damage, and the copy put back opens; where it reads whole, it opens, and the note goes.
+// A station killed in the middle of a refused save leaves no file in place that holds part of it for a
+// station to work on. A copy of the state it judged gets back what it held at the pages the save wrote
+// into it, before the station lets go of its journal (COMMIT has run through, or the save refused
+// before its COMMIT was rolled back) or as soon as the look at a page finds the copy; and where the
+// station dies before that look, its journal, left beside the file, is played back by the next
+// station, which makes the file that copy again. In a copy of another state (a laptop's copy), the
+// station has noted the page it holds, from the look that found the copy on, without a verdict, and
+// its journal, written for another file, is dropped: the next station to open the file checks it, as
+// every station after it does, and each is refused it, though the quick check of an opening would not
+// find a thing, until the copy is put back, which opens.
 TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
 {
     enum class Copy { Judged, Laptop };
+    enum class Death { AtStatementEnd, BeforeTheLookThatFindsIt, AfterTheLookThatFindsIt };
     const struct {
         const char* what;
         Copy copy;
         int rows; // 5: a save whose COMMIT writes every page; 2,000: one that spills pages before it
         bool atCommitOnly;
         int afterPages;
-        const char* last; // the statement at whose end the station is killed; none: at a later page
+        Death death;
+        const char* last = nullptr; // the statement at whose end the station is killed
     } deaths[] = {
-        {"the state judged landed in COMMIT, killed once COMMIT has run through", Copy::Judged, 5, true, 1, "COMMIT"},
+        {"the state judged landed in COMMIT, killed once COMMIT has run through", Copy::Judged, 5, true, 1,
+         Death::AtStatementEnd, "COMMIT"},
         {"the state judged landed before COMMIT, killed once the save is rolled back", Copy::Judged, 2000, false, 8,
-         "ROLLBACK"},
+         Death::AtStatementEnd, "ROLLBACK"},
+        {"the state judged landed in COMMIT, killed at the page whose look would have found it", Copy::Judged, 5, true,
+         1, Death::BeforeTheLookThatFindsIt},
         {"the state judged landed in COMMIT, killed at the page after the one whose look found it", Copy::Judged, 5,
-         true, 1, nullptr},
+         true, 1, Death::AfterTheLookThatFindsIt},
         {"a laptop's copy landed in COMMIT, killed at the page after the one whose look found it", Copy::Laptop, 5, true,
-         1, nullptr},
+         1, Death::AfterTheLookThatFindsIt},
     };
     for (const auto& d : deaths) {
         SCOPED_TRACE(d.what);
@@ -2244,8 +2389,10 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
                 killed,
                 [&] {
                     testenv::copyOver(copy, path);
+                    if (d.death == Death::BeforeTheLookThatFindsIt)
+                        killed->beforeNextPageWrite(die, true);
                     // The next page's look finds the copy; the station dies at the page after it.
-                    if (!d.last)
+                    if (d.death == Death::AfterTheLookThatFindsIt)
                         killed->beforeNextPageWrite([&] { killed->beforeNextPageWrite(die, true); }, true);
                 },
                 d.atCommitOnly, d.afterPages, db::PageMoment::AfterLook);
@@ -2259,30 +2406,27 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
             t.commit();
         };
         ASSERT_EQ(exitOfKilledStation(station), 0);
-        EXPECT_FALSE(testenv::holdsCopyAsItWas(path, copy)) << "a page of the save in the copy";
-        EXPECT_TRUE(QFileInfo::exists(note));
-        // A journal of the state judged, which puts the copy back as it was.
-        const bool playedBack = d.copy == Copy::Judged && QFileInfo::exists(journal);
-        EXPECT_EQ(playedBack, d.copy == Copy::Judged && !d.last);
-        const bool damaged = !playedBack && !damagedInPlace(path).isEmpty();
+        EXPECT_EQ(QFileInfo::exists(note), d.copy == Copy::Laptop);
+        EXPECT_EQ(QFileInfo::exists(journal), d.death != Death::AtStatementEnd);
+        if (d.death == Death::AtStatementEnd) {
+            EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(copy)) << "the copy as it was";
+        }
+        const int held = d.copy == Copy::Laptop ? heldVerdict(path) : 0;
         // Two stations, one after the other, tell the file alike.
         for (int opening = 0; opening < 2; ++opening) {
             try {
-                Connection::open(path);
-                EXPECT_FALSE(damaged) << "opened";
+                Connection::open(path)->scalar(QStringLiteral("SELECT count(*) FROM schuetzen"));
+                EXPECT_EQ(held, 0) << "opened";
             } catch (const db::DbError& e) {
-                EXPECT_TRUE(damaged) << e.message().toStdString();
-                EXPECT_EQ(e.code(), db::kFileHoldsRefusedSave) << e.message().toStdString();
+                EXPECT_EQ(e.code(), held) << e.message().toStdString();
             }
         }
-        EXPECT_FALSE(QFileInfo::exists(journal));
-        EXPECT_EQ(QFileInfo::exists(note), damaged);
-        if (playedBack) {
-            EXPECT_TRUE(testenv::holdsCopyAsItWas(path, copy)) << "the copy as it was";
-        }
-        if (damaged)
-            testenv::copyOver(copy, path);
+        EXPECT_EQ(QFileInfo::exists(note), held != 0);
+        if (held)
+            testenv::putBack(copy, path);
+        EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(copy)) << "the copy as it was";
         expectWorkedOn(path);
+        EXPECT_FALSE(QFileInfo::exists(journal));
     }
 }
 
@@ -2377,29 +2521,28 @@ TEST(WriteMarks, ACopyCaughtWhileAStatementReadsIsToldAsAReplacedFile)
     }
 }
 
-// A copy of the state judged takes a page of a save written between the look and that page. Where
-// the page holds together with the rest of the file (the save wrote rows longer and back again, so
-// that they lie elsewhere in their page, and the file in place reads as the copy, row for row), the
-// refusal says that the save is to be made again in that file, which reads whole: nothing is noted,
-// and every station works on it. Where it does not (rows added to the table, not to its index), the
-// refusal says that the file is damaged, and every station is refused with it. Each verdict is SQLite's
-// integrity check of the file in place. The note, written before that check, is left without a verdict
-// by a station killed before the check: the next station checks the file itself and tells it alike.
-// While another station locks the file, a station that meets such a note says that it cannot check
-// the file now, never that it is damaged, whether it reads, writes or opens it (once the lock outlasts
-// its wait for it), and checks it at its next step.
+// A backup taken before the station's last save takes a page of a save written between the look and
+// that page, and is refused to every station. Where the page holds together with the rest of the file
+// (the save wrote rows longer and back again, so that they lie elsewhere in their page, and the file in
+// place reads as the backup, row for row), the refusal says what the file is and that part of the save
+// may be in it; where it does not (rows added to the table, not to its index), that the file is
+// damaged. Each verdict is SQLite's integrity check of the file in place. The note, written before that
+// check, is left without a verdict by a station killed before the check: the next station checks the
+// file itself and tells it alike. While another station locks the file, a station that meets such a
+// note says that it cannot check the file now, never that it is damaged, whether it reads, writes or
+// opens it (once the lock outlasts its wait for it), and checks it at its next step.
 TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
 {
     const struct {
         const char* what;
         QStringList statements;
-        bool sameRows; // the file that took a page of it reads as the copy
+        bool sameRows; // the file that took a page of it reads as the backup
         int expected;  // the verdict found at one page at least
     } saves[] = {
         {"rows written longer and back",
          {QStringLiteral("UPDATE schuetzen SET namen = namen || 'verlängert' WHERE UserID % 7 = 0"),
           QStringLiteral("UPDATE schuetzen SET namen = substr(namen, 1, length(namen) - 10) WHERE UserID % 7 = 0")},
-         true, db::kFileReplacedDuringSave},
+         true, db::kFileMayHoldRefusedSave},
         {"rows added",
          {QStringLiteral("INSERT INTO schuetzen (namen, aktiv) SELECT namen || ' bis', aktiv FROM schuetzen WHERE UserID % 9 = 0")},
          false, db::kFileHoldsRefusedSave},
@@ -2413,13 +2556,11 @@ TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
             ASSERT_LE(page, 60) << "the hook never stops firing";
             const QString path = makeDatabase(300);
             const QString note = path + QStringLiteral("-refused");
+            const QString older = QFileInfo(path).dir().filePath(QStringLiteral("Sicherung.mdb"));
+            ASSERT_TRUE(QFile::copy(path, older));
             const std::shared_ptr<Connection> station = Connection::open(path);
             writeRow(*station, QStringLiteral("Vorher"));
-            // Another station, which will lock the file.
-            const std::shared_ptr<Connection> locker = Connection::open(path);
-            const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
-            ASSERT_TRUE(QFile::copy(path, judged));
-            testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(judged, path); }, true, page,
+            testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(older, path); }, true, page,
                                              db::PageMoment::AfterLook);
             // The note as the refused save leaves it before it checks the file.
             QByteArray unchecked;
@@ -2442,24 +2583,27 @@ TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
                 EXPECT_EQ(code, 0);
                 continue;
             }
-            if (testenv::holdsCopyAsItWas(path, judged)) {
-                EXPECT_EQ(code, db::kFileReplaced);
-                EXPECT_FALSE(QFileInfo::exists(note));
+            // A page written past the end of the database the backup's header describes is no part of it.
+            if (!QFileInfo::exists(note)) {
+                EXPECT_EQ(code, db::kFileOlderCopy);
+                EXPECT_TRUE(testenv::holdsCopyAsItWas(path, older));
                 continue;
             }
             const bool damaged = !damagedInPlace(path).isEmpty();
-            EXPECT_EQ(code, damaged ? db::kFileHoldsRefusedSave : db::kFileReplacedDuringSave);
-            ++told[code];
+            EXPECT_EQ(code, damaged ? db::kFileHoldsRefusedSave : db::kFileOlderCopy | db::kMayHoldRefusedSave);
+            const int held = damaged ? db::kFileHoldsRefusedSave : db::kFileMayHoldRefusedSave;
+            ++told[held];
             if (!damaged && k.sameRows) {
-                EXPECT_EQ(rowsOf(path, kAllShooters), rowsOf(judged, kAllShooters));
+                EXPECT_EQ(rowsOf(path, kAllShooters), rowsOf(older, kAllShooters));
             }
-            EXPECT_EQ(QFileInfo::exists(note), damaged);
+            EXPECT_TRUE(QFileInfo::exists(note));
             ASSERT_FALSE(unchecked.isEmpty()) << "noted before the check";
-            EXPECT_FALSE(unchecked.contains("damaged"));
+            EXPECT_FALSE(unchecked.contains("damaged") || unchecked.contains("whole"));
             // Another station locks the file (its lock taken before the note is met), and the note
             // stands as a station killed before its check leaves it; a third station has the file
             // open and meets the note at its next step.
             QFile::remove(note);
+            const std::shared_ptr<Connection> locker = Connection::open(path);
             const std::shared_ptr<Connection> other = Connection::open(path);
             other->setBusyTimeout(0);
             locker->executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -2486,25 +2630,22 @@ TEST(WriteMarks, AFileThatHoldsAPageOfARefusedSaveIsToldDamagedOnlyWhereItIs)
                 sleeps.beforeNextSleep([&] { locker->executeScript(QStringLiteral("ROLLBACK")); });
                 try {
                     Connection::open(path);
-                    EXPECT_FALSE(damaged) << "another station opened the damaged file";
+                    ADD_FAILURE() << "another station opened the file";
                 } catch (const db::DbError& e) {
-                    EXPECT_EQ(e.code(), damaged ? db::kFileHoldsRefusedSave : 0) << e.message().toStdString();
+                    EXPECT_EQ(e.code(), held) << e.message().toStdString();
                 }
                 EXPECT_GT(sleeps.count(), 0) << "the check did not wait for the lock";
             }
             // The station that could not check reads the file at its next step as it now is.
             try {
                 other->scalar(count);
-                EXPECT_FALSE(damaged) << "read the damaged file";
+                ADD_FAILURE() << "read the file";
             } catch (const db::DbError& e) {
-                EXPECT_EQ(e.code(), damaged ? db::kFileHoldsRefusedSave : 0) << e.message().toStdString();
+                EXPECT_EQ(e.code(), held) << e.message().toStdString();
             }
-            EXPECT_EQ(QFileInfo::exists(note), damaged);
-            if (damaged) {
-                QFile checked(note);
-                ASSERT_TRUE(checked.open(QIODevice::ReadOnly));
-                EXPECT_TRUE(checked.readAll().contains("damaged\n")) << "the verdict is noted again";
-            }
+            QFile checked(note);
+            ASSERT_TRUE(checked.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(checked.readAll().contains(damaged ? "damaged\n" : "whole\n")) << "the verdict is noted again";
         }
         EXPECT_GT(told[k.expected], 0) << k.what;
     }

@@ -28,16 +28,17 @@ bool DbError::needsReopen() const
     const int code = m_code & ~kMayHoldRefusedSave;
     return code == kFileGone || code == kFileReplaced || code == kFileOtherDatabase || code == kFileOlderCopy
            || code == kFileNoDatabase || code == kFileOtherCopy || code == kFileHoldsRefusedSave
-           || code == kFileReplacedDuringSave || code == SQLITE_READONLY_DBMOVED;
+           || code == kFileReplacedDuringSave || code == kFileMayHoldRefusedSave || code == SQLITE_READONLY_DBMOVED;
 }
 
 QString DbError::sentenceFor(int code)
 {
     if (code & kMayHoldRefusedSave)
         return sentenceFor(code & ~kMayHoldRefusedSave)
-               + QStringLiteral(" Cela s'est produit pendant un enregistrement, qui est refusé; une partie de cet"
-                                " enregistrement a pu arriver dans ce fichier, qui se lit sans erreur: rouvrez la banque"
-                                " de données, puis refaites cet enregistrement.");
+               + QStringLiteral(" Cela s'est produit pendant un enregistrement, qui est refusé, et une partie de cet"
+                                " enregistrement a pu arriver dans ce fichier, qui se lit sans erreur: aucune station n'y"
+                                " lit ni n'y écrit. Remettez en place, une nouvelle fois, la copie qui y a été mise, puis"
+                                " rouvrez la banque de données; ou rouvrez-la et gardez ce fichier tel qu'il est.");
     switch (code) {
     case kRecordGone:
         return QStringLiteral("Cet enregistrement n'existe plus: une autre station l'a supprimé.");
@@ -74,10 +75,16 @@ QString DbError::sentenceFor(int code)
                               " à sa place: ce fichier est endommagé. Remettez en place, une nouvelle fois, la copie qui"
                               " y a été mise, puis rouvrez la banque de données.");
     case kFileReplacedDuringSave:
+        return QStringLiteral("Le fichier de la banque de données a été remplacé par une copie pendant un enregistrement,"
+                              " qui est refusé: ce que cet enregistrement avait écrit dans la copie en a été retiré, et le"
+                              " fichier est la copie telle qu'elle y a été mise. Rouvrez la banque de données, puis refaites"
+                              " cet enregistrement.");
+    case kFileMayHoldRefusedSave:
         return QStringLiteral("Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
-                              " enregistrement, et une partie de cet enregistrement refusé est arrivée dans le fichier mis"
-                              " à sa place, qui se lit sans erreur: rouvrez la banque de données, puis refaites cet"
-                              " enregistrement.");
+                              " enregistrement, qui est refusé, et une partie de cet enregistrement a pu arriver dans le"
+                              " fichier mis à sa place, qui se lit sans erreur: aucune station n'y lit ni n'y écrit."
+                              " Remettez en place, une nouvelle fois, la copie qui y a été mise, puis rouvrez la banque de"
+                              " données; ou rouvrez-la et gardez ce fichier tel qu'il est.");
     case kFileNotCheckedYet:
         return QStringLiteral("Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
                               " enregistrement refusé, et il ne peut pas être vérifié maintenant: une autre station ou"

@@ -45,16 +45,20 @@ inline constexpr int kOpenedReadOnly = 0x1000A;
 // The codes below keep their lower byte free of SQLite's codes, which callers read there.
 // The file was replaced while a save wrote into it, and the file now in place holds a page of that
 // save (the save is refused) where SQLite's integrity check finds it damaged. A file noted so
-// (RefusedSave) is refused with it too, for reads and writes, until the copy is put in place again or
+// (RefusedSave) is refused with it too, for reads and writes, until a copy is put in place again or
 // the file repaired. The detail is the file's path.
 inline constexpr int kFileHoldsRefusedSave = 0x10100;
-// The same, where the file in place reads whole all the same: the save is refused and is to be made
-// again once the database is opened anew; nothing keeps the file from being worked on.
+// The file was replaced while a save wrote into it by a copy of the state the save judged, which took
+// pages of the save: the save is refused, and the copy got back from the save's journal what it held
+// there, so that it is the copy as it was put there. The save is to be made again.
 inline constexpr int kFileReplacedDuringSave = 0x10300;
-// Added to the code of what the file put in place is (kFileReplaced, kFileOlderCopy …) where a save
-// was refused while it wrote and the file in place, which reads whole, may hold one of its pages as
-// one of its own: the sentence says so too, and that the save is to be made again once the database
-// is opened anew.
+// The file was replaced while a save wrote into it, and the file now in place, which reads whole, holds
+// a page as the save wrote it that the station cannot tell from one the copy held already: it is
+// refused to every station, for reads and writes, until a copy is put in place again or the person
+// keeps the file as it is (the note goes). The detail is the file's path.
+inline constexpr int kFileMayHoldRefusedSave = 0x10500;
+// Added to the code of what the file put in place is (kFileOlderCopy, kFileOtherDatabase …) where the
+// save refused may have left a page in it as kFileMayHoldRefusedSave tells: the sentence says that too.
 inline constexpr int kMayHoldRefusedSave = 0x100000;
 // A file that holds pages of a refused save could not be checked yet (another station's lock kept the
 // check out, or a copy still under way wrote the file meanwhile): it is neither read nor written

@@ -246,7 +246,7 @@ RefusedSaveVerdict integrityVerdict(sqlite3* check, int& failure)
     RefusedSaveVerdict verdict = RefusedSaveVerdict::Unknown;
     if (stepped == SQLITE_ROW)
         verdict = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok"
-                      ? RefusedSaveVerdict::Sound
+                      ? RefusedSaveVerdict::Whole
                       : RefusedSaveVerdict::Damaged;
     else if (definiteFailure(stepped))
         verdict = RefusedSaveVerdict::Damaged;
@@ -295,8 +295,8 @@ RefusedSaveVerdict checkFileInPlace(const QString& path, int busyTimeout, const 
 }
 
 // The refusal that tells what SQLite's check found the file in place to be, which holds pages of a
-// refused save (`held`, those its station found; none for a note met): damaged, it is noted so and no
-// station works on it; whole, it keeps no note and nothing is refused (0); not checked, its note waits,
+// refused save (`held`, those its station found; none for a note met), noted so that no station works
+// on it: damaged, or whole but holding what may be part of the save; not checked, its note waits,
 // without verdict, for the check of the next station that meets it.
 int refusalOfVerdict(const QString& path, sqlite3_file* file, const std::vector<PageWritten>& held,
                      RefusedSaveVerdict verdict)
@@ -305,9 +305,9 @@ int refusalOfVerdict(const QString& path, sqlite3_file* file, const std::vector<
     case RefusedSaveVerdict::Damaged:
         noteRefusedSave(path, file, held, RefusedSaveVerdict::Damaged);
         return kFileHoldsRefusedSave;
-    case RefusedSaveVerdict::Sound:
-        dropRefusedSaveNote(path);
-        return 0;
+    case RefusedSaveVerdict::Whole:
+        noteRefusedSave(path, file, held, RefusedSaveVerdict::Whole);
+        return kFileMayHoldRefusedSave;
     case RefusedSaveVerdict::Unknown:
         break;
     }
@@ -317,9 +317,9 @@ int refusalOfVerdict(const QString& path, sqlite3_file* file, const std::vector<
 }
 
 // The refusal of the file under `path` (read through `file`, SQLite's descriptor of it) that the note
-// beside it gives; 0 when it is no file a refused save left damaged. A note without its verdict (its
-// station was killed before it checked the file, or the file could not be checked then) has the file
-// checked by the station that meets it, and the verdict noted: no station tells the file damaged
+// beside it gives; 0 when it is no file that holds pages of a refused save. A note without its verdict
+// (its station was killed before it checked the file, or the file could not be checked then) has the
+// file checked by the station that meets it, and the verdict noted: no station tells the file damaged
 // unless SQLite's check finds it so, and every station tells it alike.
 int refusalOfHeldNote(const QString& path, sqlite3_file* file, int busyTimeout)
 {
@@ -328,6 +328,8 @@ int refusalOfHeldNote(const QString& path, sqlite3_file* file, int busyTimeout)
         return 0;
     if (*held == RefusedSaveVerdict::Damaged)
         return kFileHoldsRefusedSave;
+    if (*held == RefusedSaveVerdict::Whole)
+        return kFileMayHoldRefusedSave;
     const RefusedSaveVerdict verdict = checkFileInPlace(path, busyTimeout);
     // The check may have played a killed station's journal back into the file: a note of what the
     // file held before goes.
@@ -609,6 +611,7 @@ void FileWatch::armWatch()
     w->beforeWriteAt = m_beforePageWriteAt;
     w->noteRefusal = &FileWatch::noteRefusal;
     w->refusalOwner = this;
+    m_putBack = false;
     if (mark == 0)
         return;
     // The watch refuses any page before the mark stands in the page 1 SQLite holds; SQLite must not
@@ -733,8 +736,9 @@ void FileWatch::refuseJudgedTransaction()
     // gone: the file now under the path would take the journal for its own and play it back. (In
     // a file the watch found disturbed, the rollback writes nothing either.)
     const LandedPages landed = pagesLandedInPlace();
-    // Noted before the rollback lets go of the lock: a save that waited for it finds the note.
-    noteHeldPages(landed.pages, mainFile());
+    // Settled before the rollback lets go of the lock: a save that waited for it finds the note.
+    if (const WriteWatch* w = watch(); w && w->armed)
+        settleLandedPages(*w, landed, mainFile());
     m_conn.rollBackQuietly();
     refuseFileInPlace(landed);
 }
@@ -774,28 +778,49 @@ bool FileWatch::holdsWhatItWrote(const WriteWatch& w, sqlite3_file* file) const
     return holdsAsWritten(file, before);
 }
 
-std::vector<PageWritten> FileWatch::noteHeldPages(const std::vector<PageWritten>& pages, sqlite3_file* file) const
+void FileWatch::settleLandedPages(const WriteWatch& w, const LandedPages& landed, sqlite3_file* file)
 {
-    if (pages.empty() || !file)
-        return {};
+    if (!file || !file->pMethods)
+        return;
     // A file renamed into place holds none of them.
     quint64 device = 0, inode = 0;
     if (!statPath(m_conn.m_path, device, inode) || device != m_fileId->device || inode != m_fileId->inode)
-        return {};
-    std::vector<PageWritten> held = pagesHeld(file, pages);
+        return;
+    std::vector<PageWritten> held = pagesHeld(file, landed.pages);
+    if (!landed.inJudgedState) {
+        if (!held.empty())
+            noteRefusedSave(m_conn.m_path, file, held);
+        return;
+    }
+    // A copy of the state judged: the journal holds what it held at those pages, and what the save
+    // added past its end is none of it.
+    sqlite3_int64 size = 0;
+    const bool grown = file->pMethods->xFileSize(file, &size) == SQLITE_OK && size > w.judgedSize;
+    if (held.empty() && !grown)
+        return;
+    // Noted first: a station killed while it writes them back leaves the note, and the journal, which
+    // the next station plays back into the copy.
     if (!held.empty())
         noteRefusedSave(m_conn.m_path, file, held);
-    return held;
+    const bool putBack = putBackAsJudged(w, file, held);
+    held = pagesHeld(file, landed.pages);
+    if (!held.empty()) {
+        noteRefusedSave(m_conn.m_path, file, held);
+        return;
+    }
+    m_putBack = m_putBack || putBack;
+    // The note of those pages goes: the file no longer holds them.
+    heldRefusedSave(m_conn.m_path, file);
 }
 
 void FileWatch::noteRefusal(void* self, WriteWatch& w, sqlite3_file* database)
 {
     // Inside SQLite's write of a page, its COMMIT or its rollback: nothing here calls SQLite on the
     // connection.
-    const FileWatch& watch = *static_cast<const FileWatch*>(self);
+    FileWatch& watch = *static_cast<FileWatch*>(self);
     try {
         if (!watch.holdsWhatItWrote(w, database))
-            watch.noteHeldPages(pagesLanded(w, database).pages, database);
+            watch.settleLandedPages(w, pagesLanded(w, database), database);
     } catch (...) {
         // The refusal after COMMIT looks again.
     }
@@ -846,6 +871,8 @@ void FileWatch::explainFailedRead()
 
 void FileWatch::refuseFileInPlace(const LandedPages& landed)
 {
+    // The copy of the state judged got back what it held at the pages of the save it took.
+    const bool putBack = std::exchange(m_putBack, false);
     // The file as the refusal finds it: a copy still under way writes it on meanwhile.
     const std::optional<FileStamp> found = stampOf(m_conn.m_path);
     // What the connection's cache holds of the file is not the file's: pages read while a copy wrote
@@ -874,20 +901,18 @@ void FileWatch::refuseFileInPlace(const LandedPages& landed)
             refusal = refusalForFailure(e.code());
     }
     // Pages of this transaction that went into the file put in place (a copy written over it in
-    // place) may have left it damaged, which SQLite's check of it tells; a file renamed into place
-    // holds none of them.
+    // place), or that the station cannot tell from what the copy held there, keep every station from
+    // the file; SQLite's check says whether they left it damaged. A file renamed into place holds none
+    // of them.
     if (!otherFile) {
         if (const std::vector<PageWritten> held = pagesHeld(mainFile(), landed.pages); !held.empty()) {
             const RefusedSaveVerdict verdict = checkFileInPlace(m_conn.m_path, m_conn.m_busyTimeout, found);
-            // Whole, the file is worked on, and the save made again: the copy of the state judged
-            // holds part of it; a copy of another state may hold such a page as its own already, and
-            // is told as what it is too.
-            if (const int told = refusalOfVerdict(m_conn.m_path, mainFile(), held, verdict))
-                refusal = told;
-            else if (refusal == kFileReplaced && landed.inJudgedState)
-                refusal = kFileReplacedDuringSave;
-            else
-                refusal |= kMayHoldRefusedSave;
+            const int told = refusalOfVerdict(m_conn.m_path, mainFile(), held, verdict);
+            // Whole, the file is told as what it is where the station can say it (another database,
+            // an older copy …).
+            refusal = told == kFileMayHoldRefusedSave && refusal != kFileReplaced ? refusal | kMayHoldRefusedSave : told;
+        } else if (putBack && refusal == kFileReplaced) {
+            refusal = kFileReplacedDuringSave;
         }
     }
     // Reads do not look at a refused file again; a file that is this database is followed later.

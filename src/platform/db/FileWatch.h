@@ -86,19 +86,22 @@ struct FileStamp {
 //   above;
 // - a refusal once pages of the transaction went out looks whether the file in place (a copy written
 //   over it) holds one of them, as written, that may have landed in it (pagesLanded): a copy that
-//   landed between the look at the file and a page takes that page. Such a page is noted beside the
-//   file (RefusedSave) before the refused save lets go of its lock (before its rollback, or, once
-//   COMMIT has run through, before COMMIT lets go of its journal), so that a save that waited for the
-//   lock, and every station after a station killed in the middle of the refusal, finds it. Then
-//   SQLite's integrity check says what the file in place is: damaged, the refusal says so
-//   (kFileHoldsRefusedSave) and the note keeps every connection from opening, reading or writing the
-//   file until the copy is put in place once more or the file repaired (never because a later save
-//   wrote over a page: none does); whole, the note goes, and the refusal says that the save is to be
-//   made again, part of it in the file (kFileReplacedDuringSave, the copy of the state judged), or
-//   what the file is and that part of it may be there (kMayHoldRefusedSave, a copy of another
-//   state); not checked (another station's lock, or a copy still under way that wrote the file
-//   meanwhile), the note stays without verdict (kFileNotCheckedYet), and the next station that meets
-//   it checks the file;
+//   landed between the look at the file and a page takes that page. Before the refused save lets go
+//   of its lock (before its rollback, or, once COMMIT has run through, before COMMIT lets go of its
+//   journal), a copy of the state judged gets back from the journal what it held at such pages and is
+//   cut back to its size, so that it is the copy as it was put there, and the refusal says that the
+//   save is to be made again (kFileReplacedDuringSave); such pages in any other copy (another state,
+//   another database, or a header the save wrote over the copy's), where the station cannot tell
+//   whether the copy held those bytes already and so counts them as the save's, are noted beside the
+//   file (RefusedSave), so that a save that waited for the lock, and every station after a station
+//   killed in the middle of the refusal, finds them. Then SQLite's integrity check says what that
+//   file is, and the note keeps every connection from opening, reading or writing it until a copy is
+//   put in place again, the file is repaired or the person keeps it as it is (never because a later
+//   save wrote over a page: none does): damaged (kFileHoldsRefusedSave), or whole, told as what it is
+//   where the station can say it, and that part of the save may be there (kMayHoldRefusedSave,
+//   kFileMayHoldRefusedSave); not checked (another station's lock, or a copy still under way that
+//   wrote the file meanwhile), the note stays without verdict (kFileNotCheckedYet), and the next
+//   station that meets it checks the file;
 // - a read outside a transaction looks for such a note every time; at the file it looks the same
 //   way as a write, without waiting for a lock, and takes the newest mark it finds as seen; it looks
 //   again once the file's header changed (any write, any file copied over it), or a second after
@@ -236,20 +239,23 @@ private:
     // wrote, and every page it wrote before its COMMIT as written. Read through `file`, SQLite's own
     // descriptor of it.
     bool holdsWhatItWrote(const WriteWatch& w, sqlite3_file* file) const;
-    // Of `pages` (those of a refused save that may have landed in it), those the file under the path
-    // holds, noted beside it (RefusedSave), without verdict, when there are any; none in a file
-    // renamed into place.
-    std::vector<PageWritten> noteHeldPages(const std::vector<PageWritten>& pages, sqlite3_file* file) const;
+    // Of the pages of the refused transaction `w` that may have `landed` in the file under the path
+    // (read through `file`), those it holds: a copy of the state judged gets back from the journal
+    // what it held there (putBackAsJudged), and is cut back to its size, which m_putBack keeps; those
+    // left, or held by a copy of another state, are noted beside the file (RefusedSave), without
+    // verdict. None in a file renamed into place.
+    void settleLandedPages(const WriteWatch& w, const LandedPages& landed, sqlite3_file* file);
     // The watched transaction found its file disturbed, or its journal is about to go
-    // (WriteWatch::noteRefusal): a save that is refused notes the pages the file in place holds of it,
-    // as soon as it knows and before it lets go of its lock.
+    // (WriteWatch::noteRefusal): a save that is refused settles the pages the file in place holds of
+    // it, as soon as it knows and before it lets go of its lock.
     static void noteRefusal(void* self, WriteWatch& w, sqlite3_file* database);
     // The pages of the open judged transaction that may have landed in the file in place
     // (pagesLanded), taken from its watch before its rollback disarms it.
     LandedPages pagesLandedInPlace();
     // Throws the refusal of the file now under the path, judged as the file a write begins on; when
     // it is the file the transaction wrote into and holds one of the pages that may have `landed`
-    // there, SQLite's check of it decides (refusalOfVerdict), and the refusal tells it.
+    // there, it is noted and SQLite's check of it says how (refusalOfVerdict), and the refusal tells
+    // it; a copy of the state judged that got back what it held there is told so.
     [[noreturn]] void refuseFileInPlace(const LandedPages& landed);
     // Throws the refusal when the file the connection has open is one a refused save left damaged, or
     // holds pages of one and could not be checked (RefusedSave), after rolling back the transaction
@@ -276,6 +282,9 @@ private:
     std::unique_ptr<FileLook> m_look;
     // The open write transaction was judged when it began: m_seen is the file it writes.
     bool m_judged = false;
+    // The copy of the state judged put in place while the transaction wrote got back from its journal
+    // what it held at the pages the transaction wrote into it (settleLandedPages).
+    bool m_putBack = false;
     // The pages the connection had written into database files when the transaction was judged: a
     // transaction too large for its cache writes some before COMMIT, the header's change counter
     // with them.

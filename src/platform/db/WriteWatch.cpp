@@ -21,8 +21,10 @@ struct WatchedFile {
     sqlite3_file base;
     sqlite3_file* real;
     WriteWatch watch;
-    // For a rollback journal: the database file it is the journal of, opened through this VFS.
+    // For a rollback journal: the database file it is the journal of, opened through this VFS. For a
+    // database file: its journal while that is open.
     WatchedFile* database;
+    WatchedFile* journal;
     // A database file opened to be read only.
     bool readOnly;
     // A journal that belongs to another file than the one now under the database's path: it reads
@@ -100,7 +102,7 @@ void noteJournalWrite(WriteWatch& w, const void* buffer, int amount, sqlite3_int
     }
     if (amount == w.pageSize && offset == w.journalNumberAt + 4 && w.journalNumber > 0
         && std::memcmp(bytes, kJournalMagic, sizeof kJournalMagic) != 0)
-        w.before.push_back({std::int64_t(w.journalNumber - 1) * w.pageSize, amount, pageHash(buffer, amount)});
+        w.before.push_back({{std::int64_t(w.journalNumber - 1) * w.pageSize, amount, pageHash(buffer, amount)}, offset});
     w.journalNumberAt = -1;
 }
 
@@ -111,6 +113,8 @@ int watchClose(sqlite3_file* file)
         WriteWatch& w = database->watch;
         if (w.armed && w.noteRefusal && (w.disturbed || (w.committing && !w.rollingBack)))
             w.noteRefusal(w.refusalOwner, w, &database->base);
+        if (database->journal == watched)
+            database->journal = nullptr;
     }
     sqlite3_file* real = watched->real;
     return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
@@ -355,6 +359,8 @@ int watchOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
     watched->base.pMethods = &kWatchMethods;
     if (rc == SQLITE_OK && watched->database && (flags & SQLITE_OPEN_CREATE) && watched->database->watch.armed)
         watched->database->watch.journalOpened = true;
+    if (rc == SQLITE_OK && watched->database)
+        watched->database->journal = watched;
     // A journal that stands beside the file already is one SQLite may play back: under the write
     // lock, to roll the file back; or, for a connection that only reads, to see whether it must.
     const bool existing = !(flags & SQLITE_OPEN_CREATE);
@@ -462,8 +468,8 @@ std::vector<PageWritten> pagesWrittenFrom(const WriteWatch& w, std::size_t first
     // A page goes into the journal once, before its first change.
     std::unordered_map<std::int64_t, std::uint64_t> held;
     held.reserve(w.before.size());
-    for (const PageWritten& page : w.before)
-        held.emplace(page.offset, page.hash);
+    for (const PageJournaled& kept : w.before)
+        held.emplace(kept.page.offset, kept.page.hash);
     std::vector<PageWritten> pages;
     for (std::size_t i = first; i < w.written.size(); ++i) {
         const PageWritten& page = w.written[i];
@@ -479,12 +485,47 @@ std::vector<PageWritten> pagesWrittenFrom(const WriteWatch& w, std::size_t first
 LandedPages pagesLanded(const WriteWatch& w, sqlite3_file* inPlace)
 {
     WriteWatch::Header header{};
-    const bool otherState = inPlace && inPlace->pMethods
-                            && inPlace->pMethods->xRead(inPlace, header.data(), int(header.size()), 0) == SQLITE_OK
-                            && header != w.judged && header != w.expected;
-    if (otherState)
-        return {pagesWrittenFrom(w, std::min(w.writtenAtLook, w.written.size()), false), false};
-    return {pagesWrittenFrom(w, 0, true), true};
+    const bool read = inPlace && inPlace->pMethods
+                      && inPlace->pMethods->xRead(inPlace, header.data(), int(header.size()), 0) == SQLITE_OK;
+    if (read && header == w.judged)
+        return {pagesWrittenFrom(w, 0, true), true};
+    if (!read || header == w.expected)
+        return {pagesWrittenFrom(w, 0, false), false};
+    return {pagesWrittenFrom(w, std::min(w.writtenAtLook, w.written.size()), false), false};
+}
+
+bool putBackAsJudged(const WriteWatch& w, sqlite3_file* database, const std::vector<PageWritten>& pages)
+{
+    if (!database || database->pMethods != &kWatchMethods)
+        return false;
+    auto* watched = reinterpret_cast<WatchedFile*>(database);
+    sqlite3_file* const real = watched->real;
+    // The journal takes a page once, before its first change: what the file held before the save.
+    std::unordered_map<std::int64_t, const PageJournaled*> kept;
+    kept.reserve(w.before.size());
+    for (const PageJournaled& page : w.before)
+        kept.emplace(page.page.offset, &page);
+    std::vector<unsigned char> bytes;
+    for (const PageWritten& page : pages) {
+        // Past the file as judged: cut off below.
+        if (page.offset >= w.judgedSize)
+            continue;
+        const auto found = kept.find(page.offset);
+        if (found == kept.end() || !watched->journal)
+            return false;
+        const PageJournaled& was = *found->second;
+        sqlite3_file* const journal = watched->journal->real;
+        bytes.resize(std::size_t(was.page.size));
+        if (journal->pMethods->xRead(journal, bytes.data(), was.page.size, was.journalAt) != SQLITE_OK
+            || pageHash(bytes.data(), was.page.size) != was.page.hash
+            || real->pMethods->xWrite(real, bytes.data(), was.page.size, was.page.offset) != SQLITE_OK)
+            return false;
+    }
+    sqlite3_int64 size = 0;
+    if (real->pMethods->xFileSize(real, &size) != SQLITE_OK
+        || (size > w.judgedSize && real->pMethods->xTruncate(real, w.judgedSize) != SQLITE_OK))
+        return false;
+    return real->pMethods->xSync(real, SQLITE_SYNC_NORMAL) == SQLITE_OK;
 }
 
 const char* watchedVfsName()

@@ -60,6 +60,13 @@ struct PageWritten {
     bool inCommit = false;
 };
 
+// What the file held at a page before the transaction changed it, and where the journal keeps those
+// bytes.
+struct PageJournaled {
+    PageWritten page;
+    std::int64_t journalAt = 0;
+};
+
 // A hash of a page's bytes, the same on every machine (the note of a refused save is read by every
 // station).
 std::uint64_t pageHash(const void* data, int size);
@@ -101,7 +108,7 @@ struct WriteWatch {
     // put over it after that look took none written before, and may hold those written since.
     std::size_t writtenAtLook = 0;
     // What the file held before this transaction at each page SQLite took into the journal.
-    std::vector<PageWritten> before;
+    std::vector<PageJournaled> before;
     // The database's page size, as the header judged gives it; and the page number the journal was
     // last given, and where: SQLite writes a page's record into the journal as its number, the page
     // as it was, and a checksum.
@@ -111,6 +118,8 @@ struct WriteWatch {
     // The file may not be shorter while the transaction writes: its size when judged, as the pages
     // of this transaction made it grow, or as it truncated it.
     std::int64_t leastSize = 0;
+    // The file's size when judged.
+    std::int64_t judgedSize = 0;
     // Runs once at a page write (the COMMIT's when atCommitOnly), once at least `afterPages` pages
     // were written, at the moment `beforeWriteAt`: for the test support, which puts another file in
     // place then. Owned by the connection.
@@ -137,6 +146,7 @@ struct WriteWatch {
         expected = header;
         judged = header;
         leastSize = size;
+        judgedSize = size;
         mark = transactionMark;
         pageSize = header[16] == 0 && header[17] == 1 ? 65536 : (header[16] << 8) | header[17];
     }
@@ -146,17 +156,28 @@ struct WriteWatch {
 // The pages of the transaction that may have landed in the file in place (read through `inPlace`), a
 // copy put over the file while the transaction wrote: a page written after the copy landed went into
 // it, and one written before went into the file the copy overwrote, so that the copy holds there only
-// what it held already. In a copy of the state the transaction began on (its header is the one judged
-// or one the transaction wrote), those whose bytes differ from what that state held (a page written
-// twice counts once for each time; a page beyond the file as it was always does): such a copy that
-// holds one holds part of the save. In a copy of another state, which the look at the next page
-// would have found, those written since the last look that found the file as the transaction left
-// it: such a copy may hold one as its own already.
+// what it held already.
+// - In a copy of the state the transaction began on (its header is the one judged), those whose bytes
+//   differ from what that state held (a page written twice counts once for each time; a page beyond
+//   the file as it was always does): such a copy that holds one holds part of the save, and the
+//   journal holds what the copy held there (inJudgedState).
+// - In a file whose header is one the transaction wrote, that header went into a copy of a state the
+//   station cannot tell: every page written, as any of them may have landed over what the copy held.
+// - In a copy of another state, which the look at the next page would have found, those written
+//   since the last look that found the file as the transaction left it: such a copy may hold one as
+//   its own already.
 struct LandedPages {
     std::vector<PageWritten> pages;
     bool inJudgedState = false;
 };
 LandedPages pagesLanded(const WriteWatch& w, sqlite3_file* inPlace);
+
+// Writes back into the database file (`database`, as SQLite has it open through this VFS) what it held
+// before the transaction at each of `pages`, as the transaction's journal keeps it, and cuts the file
+// back to its size as judged: a copy of the state judged that took pages of a refused save is then the
+// copy as it was put there. Written past the watch, and synced. False when the journal is gone or does
+// not hold one of the pages as the transaction took it, or the file refuses a write.
+bool putBackAsJudged(const WriteWatch& w, sqlite3_file* database, const std::vector<PageWritten>& pages);
 
 // Where the mark lies in the header: the upper half of the user version (big-endian, bytes 60 and
 // 61); the lower half counts the compactions.
