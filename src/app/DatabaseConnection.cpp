@@ -219,7 +219,9 @@ void OpenConnection()
                 RepairAndReconnect();
             return;
         }
-        // Likewise for a file that reads whole: kept as it is, only when the person asks for it.
+        // Likewise for a file that reads whole: kept as it is only when the person asks for it. A copy
+        // put back that holds every page the note names held them as its own: only the person knows
+        // that it was put back.
         if (e.code() == db::kFileMayHoldRefusedSave) {
             if (ui::Ui().msgBox(e.message()
                                     + QStringLiteral("\r\nGarder ce fichier tel qu'il est? Une partie de l'enregistrement"
@@ -227,8 +229,10 @@ void OpenConnection()
                                                      " en place: des résultats et des totaux qui ne sont ni ceux de ce"
                                                      " fichier ni ceux de l'enregistrement. Gardé, toutes les stations y"
                                                      " travaillent; vérifiez alors ce qui était enregistré à ce moment."
-                                                     " (Non: il reste tel quel, fermé à toutes les stations, pour que la"
-                                                     " copie y soit remise en place.)"),
+                                                     " Si la copie vient d'y être remise en place, elle contenait déjà ce"
+                                                     " que l'enregistrement y avait écrit: gardez-la. (Non: il reste tel"
+                                                     " quel, fermé à toutes les stations, pour que la copie y soit remise"
+                                                     " en place.)"),
                                 ui::Icon::Critical, ui::Buttons::YesNo, ui::Answer::No)
                 == ui::Answer::Yes) {
                 db::dropRefusedSaveNote(gDBPath);

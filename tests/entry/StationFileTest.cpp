@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace entry {
 
@@ -37,8 +38,9 @@ const char16_t* const kOlderCopyMayHold
     = u"Le fichier de la banque de données contient maintenant une copie plus ancienne de la même banque de"
       u" données, copiée ou déplacée à sa place (ce qui a été enregistré depuis cette copie n'y est pas): rien n'y"
       u" est écrit tant que la banque de données n'est pas rouverte. Cela s'est produit pendant un enregistrement,"
-      u" qui est refusé; une partie de cet enregistrement a pu arriver dans ce fichier, qui se lit sans erreur:"
-      u" rouvrez la banque de données, puis refaites cet enregistrement.";
+      u" qui est refusé, et une partie de cet enregistrement a pu arriver dans ce fichier, qui se lit sans erreur:"
+      u" aucune station n'y lit ni n'y écrit. Remettez en place, une nouvelle fois, la copie qui y a été mise, puis"
+      u" rouvrez la banque de données; ou rouvrez-la et gardez ce fichier tel qu'il est.";
 const char16_t* const kOtherCopy = u"Le fichier de la banque de données contient maintenant une autre copie de la même"
                                   u" banque de données, modifiée ailleurs et copiée ou déplacée à sa place (ce que cette"
                                   u" station y a vu ou enregistré n'y est pas): rien n'y est écrit tant que la banque de"
@@ -51,10 +53,24 @@ const char16_t* const kHolds = u"Le fichier de la banque de données a été rem
                                u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
                                u" fichier mis à sa place: ce fichier est endommagé. Remettez en place, une nouvelle"
                                u" fois, la copie qui y a été mise, puis rouvrez la banque de données.";
-const char16_t* const kDuringSave = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
-                                    u" enregistrement, et une partie de cet enregistrement refusé est arrivée dans le"
-                                    u" fichier mis à sa place, qui se lit sans erreur: rouvrez la banque de données, puis"
-                                    u" refaites cet enregistrement.";
+const char16_t* const kDuringSave = u"Le fichier de la banque de données a été remplacé par une copie pendant un"
+                                    u" enregistrement, qui est refusé: ce que cet enregistrement avait écrit dans la"
+                                    u" copie en a été retiré, et le fichier est la copie telle qu'elle y a été mise."
+                                    u" Rouvrez la banque de données, puis refaites cet enregistrement.";
+// What every station is told of a file that reads whole and may hold part of a refused save.
+const char16_t* const kMayHold = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant un"
+                                 u" enregistrement, qui est refusé, et une partie de cet enregistrement a pu arriver"
+                                 u" dans le fichier mis à sa place, qui se lit sans erreur: aucune station n'y lit ni"
+                                 u" n'y écrit. Remettez en place, une nouvelle fois, la copie qui y a été mise, puis"
+                                 u" rouvrez la banque de données; ou rouvrez-la et gardez ce fichier tel qu'il est.";
+// The question an opening of such a file asks, after that sentence and the path.
+const char16_t* const kKeepIt = u"Garder ce fichier tel qu'il est? Une partie de l'enregistrement refusé peut s'y"
+                                u" trouver, mêlée à ce que contenait le fichier mis en place: des résultats et des"
+                                u" totaux qui ne sont ni ceux de ce fichier ni ceux de l'enregistrement. Gardé, toutes"
+                                u" les stations y travaillent; vérifiez alors ce qui était enregistré à ce moment."
+                                u" Si la copie vient d'y être remise en place, elle contenait déjà ce que"
+                                u" l'enregistrement y avait écrit: gardez-la. (Non: il reste tel quel, fermé à toutes"
+                                u" les stations, pour que la copie y soit remise en place.)";
 const char16_t* const kNotChecked = u"Le fichier de la banque de données a été remplacé par un autre fichier pendant"
                                     u" un enregistrement refusé, et il ne peut pas être vérifié maintenant: une autre"
                                     u" station ou un autre programme y accède. Rien n'y est lu ni écrit avant qu'il le"
@@ -570,21 +586,20 @@ namespace entry {
 // A backup copied over the festival's file while COMMIT writes the sheet (`cp` takes hundreds of
 // milliseconds over a festival's file) may land between the station's look at the file and the page
 // it writes then: that page goes into the copy. Each window (limited, unlimited, multiple entry) tells
-// the save as failed with the path, and keeps the sheet; the window's next try is refused alike. Where
-// SQLite's integrity check finds the file in place damaged, the refusal says that it holds part of the
-// refused sheet, and opening the file then says so once more and opens nothing (No); once the copy is
-// put in place again, it opens without a word and holds nothing of the sheet; asked for (Yes), the
-// repair makes it a sound file that opens. Where the file reads whole, the refusal tells the older
-// copy it is, that part of the sheet may have arrived in it and that the sheet is to be saved again
-// once the database is reopened (the next try, which writes nothing, is told the older copy), and it
-// opens without a word.
+// the save as failed with the path, and keeps the sheet; the window's next try is refused alike. The
+// file is refused to every station: where SQLite's integrity check finds it damaged, the refusal says
+// that it holds part of the refused sheet; where it reads whole, it tells the older copy it is and
+// that part of the sheet may be in it, never that the sheet is to be saved in it. Opening the file
+// then says so once more and asks: No opens nothing; once the copy is put in place again, it opens
+// without a word and holds nothing of the sheet. Yes repairs the damaged file, or keeps the whole one
+// as it is; either then opens.
 TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWritesHoldsAPageOfTheSheet)
 {
     const struct {
         const char* what;
         int afterPages;
         qint64 copied; // bytes of the copy written when the page is written, the rest after the save; -1: all
-        bool repaired; // opened again after a repair rather than with the copy put in place again
+        bool kept;     // opened again as it is (Yes) rather than with the copy put in place again
     } cases[] = {
         {"the backup copied over it between the look and the COMMIT's second page", 1, -1, false},
         {"a copy of the backup begun between the look and the COMMIT's first page", 0, 8192, true},
@@ -614,59 +629,57 @@ TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWr
                 holds = heldSentence(kOlderCopyMayHold);
                 expectRefusal(holds, true);
             }
+            const char16_t* const noted = holds == kHolds ? kHolds : kMayHold;
             if (c.copied >= 0)
                 testenv::copyOverPart(backup, gDBPath, c.copied);
             EXPECT_FALSE(w->isClosed());
             EXPECT_EQ(gUserID, 1);
             EXPECT_TRUE(shown(*w));
             EXPECT_NE(testenv::fileHash(gDBPath), testenv::fileHash(backup)) << "a page of the sheet in the copy";
+            EXPECT_TRUE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
 
-            EXPECT_EQ(QFileInfo::exists(gDBPath + QStringLiteral("-refused")), holds == kHolds);
-
-            // The window's next try is refused before it writes anything into the file in place,
-            // which is the older copy it is, or the damaged file.
+            // The window's next try is refused before it writes anything into the file in place.
             ui.answer(ui::Answer::Yes);
             w->closeBox();
-            expectRefusal(holds == kHolds ? kHolds : kOlderCopy, true);
+            expectRefusal(noted, true);
             EXPECT_TRUE(w->isClosed());
 
+            // Opened again: told, asked, and not opened.
             CloseConnection();
-            if (holds != kHolds) {
-                OpenConnection();
-                EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
-                ASSERT_TRUE(gConnection);
-                EXPECT_TRUE(db::integrityProblems(*gConnection).isEmpty());
-                CloseConnection();
-                continue;
-            }
-            // Opened again: told, and not opened.
             ui.answer(ui::Answer::No);
             OpenConnection();
             ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
-            EXPECT_TRUE(ui.messages().front().text.startsWith(QString::fromUtf16(holds) + QStringLiteral("\r\n")
-                                                              + QDir::toNativeSeparators(gDBPath) + QStringLiteral("\r\n")))
-                << ui.messages().front().text.toStdString();
+            const QString told = QString::fromUtf16(noted) + QStringLiteral("\r\n") + QDir::toNativeSeparators(gDBPath)
+                                 + QStringLiteral("\r\n");
+            EXPECT_TRUE(ui.messages().front().text.startsWith(told)) << ui.messages().front().text.toStdString();
+            if (noted == kMayHold) {
+                EXPECT_EQ(ui.messages().front().text, told + QString::fromUtf16(kKeepIt));
+            }
             EXPECT_EQ(ui.messages().front().buttons, ui::Buttons::YesNo);
             EXPECT_EQ(ui.messages().front().defaultButton, ui::Answer::No);
             EXPECT_FALSE(gConnection);
             ui.clear();
 
-            if (c.repaired) {
+            if (c.kept) {
                 ui.answer(ui::Answer::Yes);
-                ui.answer(ui::Answer::OK);
+                if (noted == kHolds)
+                    ui.answer(ui::Answer::OK);
                 OpenConnection();
-                ASSERT_EQ(ui.messages().size(), 2) << ui.messageTexts().join(u'|').toStdString();
-                EXPECT_TRUE(ui.messages()[1].text.startsWith(testenv::U("Réparation achevé avec succès!")));
+                ASSERT_EQ(ui.messages().size(), noted == kHolds ? 2U : 1U) << ui.messageTexts().join(u'|').toStdString();
+                if (noted == kHolds) {
+                    EXPECT_TRUE(ui.messages()[1].text.startsWith(testenv::U("Réparation achevé avec succès!")));
+                }
                 ui.clear();
             } else {
                 // The copy put in place once more.
                 testenv::copyOver(backup, gDBPath);
                 OpenConnection();
                 EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+                ASSERT_TRUE(gConnection);
+                EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1")).toInt(), 0);
             }
             ASSERT_TRUE(gConnection);
             EXPECT_TRUE(db::integrityProblems(*gConnection).isEmpty());
-            EXPECT_EQ(gConnection->scalar(QStringLiteral("SELECT count(*) FROM punkte WHERE userID = 1")).toInt(), 0);
             EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
             CloseConnection();
         }
@@ -677,24 +690,56 @@ TEST_F(StationFile, EveryEntryWindowSaysWhetherTheCopyPutInPlaceWhileItsCommitWr
 
 namespace entry {
 
-// A sheet corrected in the single entry window writes pages back as the file held them (the result
-// rows' indexed columns set to their own values) beside the row of the line it changes. A copy of the
-// state judged put in place while its COMMIT writes is told as what it is: before the look at a page,
-// the file in place is the copy byte for byte, the save is refused as a replaced file, nothing is
-// noted, and the next Exit saves the sheet into it; between the look and a page, the refusal says
-// that the file holds part of the sheet exactly where it differs from the copy: damaged, the copy
-// put back as told takes the sheet at the next Exit; whole, the file opens again without a word and
-// takes the sheet corrected once more.
-TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTheCopy)
+namespace {
+
+// The leaf pages of the result rows, in key order, that hold rows of a sheet, in the file under the
+// path.
+std::set<int> leavesOfSheet(qint64 shooter, qint64 exercise)
+{
+    db::Connection c(gDBPath, db::Connection::Mode::ReadOnly);
+    std::vector<int> cells;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT ncell FROM dbstat WHERE name = 'punkte' AND pagetype = 'leaf'"
+                                                   " ORDER BY path")))
+        cells.push_back(r.at(0).toInt());
+    std::set<int> leaves;
+    std::size_t leaf = 0;
+    int left = cells.empty() ? 0 : cells[0];
+    for (const db::Row& r : c.query(QStringLiteral("SELECT userID = ? AND uebungID = ? FROM punkte ORDER BY punktID"),
+                                    {shooter, exercise})) {
+        while (left == 0 && leaf + 1 < cells.size())
+            left = cells[++leaf];
+        --left;
+        if (r.at(0).toInt() != 0)
+            leaves.insert(int(leaf));
+    }
+    return leaves;
+}
+
+} // namespace
+
+// A sheet of twenty shots is corrected in the single entry window: each line typed anew, its rows on
+// two leaf pages of the results. A copy of the file as the station judged it before the save (a
+// backup taken a moment before, a colleague's copy of it) is put in place while the save's COMMIT
+// writes, at any page: before the look at it, or between the look and the page (the second leaf page
+// among them, where the first page's half of the correction has gone out). The save is refused, and
+// the file in place is the copy as it was put there, byte for byte, with the sheet as stored before:
+// the pages the copy took got back what it held. The window says so and that the sheet is to be
+// saved again, where it took a page, or that the file was replaced, and keeps the sheet. Nothing is
+// noted; the file opens again without a word, and takes the correction typed once more.
+TEST_F(StationFile, ACorrectionOverTwoLeafPagesLeavesACopyLandingInItsCommitAsItWas)
 {
     const char16_t* const replaced = u"Le fichier de la banque de données a été remplacé par un autre fichier: la banque"
                                      u" de données doit être rouverte.";
-    const QString note = QStringLiteral("-refused");
-    const QString line3 = QStringLiteral("SELECT punkte FROM punkte WHERE userID = 1 AND uebungID = 20 AND pos = 3");
-    // Landings that left the copy as it was, and that left a page of the sheet in it.
-    std::map<bool, int> landed;
-    // The sentences told of a file that took a page of the sheet.
+    const QString total = QStringLiteral("SELECT sum(punkte), count(*) FROM punkte WHERE userID = 1 AND uebungID = 60");
+    const QStringList stored{QStringLiteral("140|20")};
+    const QStringList corrected{QStringLiteral("80|20")};
+    // The sentences told at the landings between the look and a page.
     std::map<const char16_t*, int> told;
+    const auto typeSheet = [](frmEingabe& w, const QString& points) {
+        for (int row = 2; row <= 21; ++row)
+            type(w, row, points);
+        w.chkKranz->setChecked(true);
+    };
     for (const db::PageMoment moment : {db::PageMoment::BeforeLook, db::PageMoment::AfterLook}) {
         bool fired = true;
         for (int page = 1; fired; ++page) {
@@ -703,14 +748,51 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
                          + std::to_string(page + 1));
             ASSERT_LE(page, 40) << "the hook never stops firing";
             freshDatabase();
+            // A programme of one passage of twenty shots, and other shooters' results before the sheet,
+            // so that its rows end one leaf page and begin the next.
+            gConnection->executeScript(QStringLiteral(
+                "INSERT INTO wertung (wertungID, description, wertung, figur) VALUES (3, 'A10 simple', 10, NULL);"
+                "INSERT INTO programme (progID, description, auszeich) VALUES (6, 'Long', 0);"
+                "INSERT INTO subprogramme (subID, progID, description, schuesse, res, detail, total, wertungID, unbegrenzt,"
+                " auswerten_kriterien, kriterum_Schuss) VALUES (61, 6, 'Passe longue', 20, 0, -1, NULL, 3, 0, 0, NULL);"
+                "INSERT INTO uebungen (uebungID, progID, description, Datum, verweigern, mfach)"
+                " VALUES (60, 6, 'Long', '2024-05-06 00:00:00', 0, 0);"
+                "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (60, 6);"));
+            addItem(window->lstUebung, QStringLiteral("Long"), 60, QStringLiteral("06.05.2024"));
+            const auto leaves = [] {
+                return testenv::queryRows(gDBPath, QStringLiteral("SELECT count(*) FROM dbstat WHERE name = 'punkte'"
+                                                                  " AND pagetype = 'leaf'"))
+                    .value(0)
+                    .toInt();
+            };
+            auto filler = [n = 0]() mutable {
+                gConnection->execute(QStringLiteral("INSERT INTO punkte (uebungID, subID, userID, gewehrID, punkte, pos,"
+                                                    " beide, kranz, karte, tiefschuss, aFigur, Edit)"
+                                                    " VALUES (99, 61, 3, 6, 7, ?, 0, 0, 0, NULL, 0, ?)"),
+                                     {++n % 20 + 2, kStamp});
+            };
+            // Up to a new leaf page, then as many rows as leave room for half the sheet on it.
+            for (const int before = leaves(); leaves() == before;)
+                filler();
+            const int full = testenv::queryRows(gDBPath, QStringLiteral("SELECT ncell FROM dbstat WHERE name = 'punkte'"
+                                                                        " AND pagetype = 'leaf' ORDER BY path"))
+                                 .value(leaves() - 2)
+                                 .toInt();
+            for (int row = 1; row < full - 10; ++row)
+                filler();
+            select(1, 60);
             {
-                const std::unique_ptr<SheetWindow> first = typedSheet(false);
-                first->cmdUebernehmen_Click();
-                ASSERT_TRUE(first->isClosed()) << ui.messageTexts().join(u'|').toStdString();
+                LockStandblatt();
+                frmEingabe first(*window);
+                typeSheet(first, QStringLiteral("7"));
+                first.cmdUebernehmen_Click();
+                ASSERT_TRUE(first.isClosed()) << ui.messageTexts().join(u'|').toStdString();
             }
+            ASSERT_EQ(rows(total), stored);
+            ASSERT_EQ(leavesOfSheet(1, 60).size(), 2U) << "the sheet on two leaf pages";
             LockStandblatt();
             frmEingabe w(*window);
-            type(w, 3, QStringLiteral("8"));
+            typeSheet(w, QStringLiteral("4"));
             const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
             QFile::remove(judged);
             ASSERT_TRUE(QFile::copy(gDBPath, judged));
@@ -721,55 +803,40 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
             fired = hook.fired();
             if (!fired) {
                 EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
-                EXPECT_TRUE(ui.messageTexts().isEmpty());
+                EXPECT_EQ(rows(total), corrected);
                 ui.clear();
                 continue;
             }
-            const bool held = !testenv::holdsCopyAsItWas(gDBPath, judged);
-            ++landed[held];
-            const char16_t* const holds = held ? heldSentence(kDuringSave) : replaced;
-            if (held)
-                ++told[holds];
-            expectRefusal(holds, true);
-            EXPECT_FALSE(w.isClosed());
-            EXPECT_EQ(QFileInfo::exists(gDBPath + note), holds == kHolds);
+            const bool message = ui.messages().size() == 1;
+            const char16_t* const sentence
+                = message && ui.messages().front().text.contains(QString::fromUtf16(kDuringSave)) ? kDuringSave : replaced;
+            expectRefusal(sentence, true);
             if (moment == db::PageMoment::BeforeLook) {
-                EXPECT_FALSE(held) << "a page written before the copy landed";
-            }
-            if (holds == kHolds) {
-                // Refused again until the copy is put back as told.
-                ui.answer(ui::Answer::No);
-                w.cmdUebernehmen_Click();
-                expectRefusal(holds, true);
-                testenv::copyOver(judged, gDBPath);
-            }
-            if (holds == kDuringSave) {
-                // As told: the database opened anew, and the sheet corrected once more.
-                w.cmdVerwerfen_Click();
-                CloseConnection();
-                OpenConnection();
-                EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
-                ASSERT_TRUE(gConnection);
-                LockStandblatt();
-                frmEingabe again(*window);
-                type(again, 3, QStringLiteral("8"));
-                again.cmdUebernehmen_Click();
-                EXPECT_TRUE(again.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+                EXPECT_EQ(sentence, replaced) << "a page written before the copy landed";
             } else {
-                w.cmdUebernehmen_Click();
-                EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+                ++told[sentence];
             }
-            EXPECT_EQ(rows(line3), QStringList{"8"});
-            EXPECT_FALSE(QFileInfo::exists(gDBPath + note));
+            EXPECT_FALSE(w.isClosed());
+            EXPECT_EQ(testenv::fileHash(gDBPath), testenv::fileHash(judged)) << "the copy as it was";
+            EXPECT_EQ(rows(total), stored);
+            EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+
+            // As told: the database opened anew, and the sheet corrected once more.
+            w.cmdVerwerfen_Click();
+            ui.clear();
             CloseConnection();
             OpenConnection();
             EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
             ASSERT_TRUE(gConnection);
-            EXPECT_TRUE(db::integrityProblems(*gConnection).isEmpty());
+            LockStandblatt();
+            frmEingabe again(*window);
+            typeSheet(again, QStringLiteral("4"));
+            again.cmdUebernehmen_Click();
+            EXPECT_TRUE(again.isClosed()) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_EQ(rows(total), corrected);
+            CloseConnection();
         }
     }
-    EXPECT_GT(landed[false], 1);
-    EXPECT_GT(told[kHolds], 0);
     EXPECT_GT(told[kDuringSave], 0);
 }
 
@@ -778,11 +845,12 @@ TEST_F(StationFile, ACorrectedSheetIsToldAsHeldByTheCopyOnlyWhereItDiffersFromTh
 namespace entry {
 
 // Stations A and B type a sheet each in their entry windows; B presses Exit while A's save holds the
-// write lock, and a copy of the state both saw lands in A's COMMIT, after the look at one of its
-// pages. A is told that the file in place holds part of its sheet; B is refused alike, keeps its
-// sheet on screen, and nothing of it goes into that file; a third station opening the file is told
-// so. The copy put back as A was told opens without a word, and each window's next Exit saves its
-// sheet into it.
+// write lock, and a backup taken before both opened the festival lands in A's COMMIT, after the look
+// at one of its pages. A is told that the file in place holds part of its sheet (damaged) or may (the
+// older copy it is, which reads whole); B is refused alike, keeps its sheet on screen, and nothing of it
+// goes into that file; a third station opening the file is told so and asked. The backup put back as
+// A was told opens without a word, and each window's next Exit, once its station has opened the
+// database anew, saves its sheet into it.
 TEST_F(StationFile, ASheetSavedWhileARefusedSaveHoldsTheLockIsRefusedAlike)
 {
     // The stations share one process: each has its connection, its name and its shooter.
@@ -796,57 +864,57 @@ TEST_F(StationFile, ASheetSavedWhileARefusedSaveHoldsTheLockIsRefusedAlike)
         ~Unset() { qunsetenv("VANTREL_STATION"); }
     } unset;
     const QString sheetOf = QStringLiteral("SELECT count(*) FROM punkte NOT INDEXED WHERE uebungID = 20 AND userID = %1");
-    freshDatabase();
+    const QString backup = freshDatabase();
     const std::shared_ptr<db::Connection> a = gConnection;
     const std::shared_ptr<db::Connection> b = db::Connection::open(gDBPath);
     station("A", a, 1);
     const std::unique_ptr<SheetWindow> wa = typedSheet(false);
     station("B", b, 2);
     const std::unique_ptr<SheetWindow> wb = typedSheet(false);
-    const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
-    ASSERT_TRUE(QFile::copy(gDBPath, judged));
 
     const char16_t* holds = kHolds;
     testenv::BeforeStatement waits(b, QStringLiteral("BEGIN IMMEDIATE"), [&] {
         station("A", a, 1);
-        testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(judged, gDBPath); }, true, 1, db::PageMoment::AfterLook);
+        testenv::OnFirstPageWritten hook(a, [&] { testenv::copyOver(backup, gDBPath); }, true, 1, db::PageMoment::AfterLook);
         ui.answer(ui::Answer::No);
         wa->cmdUebernehmen_Click();
         EXPECT_TRUE(hook.fired());
-        holds = heldSentence(kDuringSave);
+        holds = heldSentence(kOlderCopyMayHold);
         expectRefusal(holds, true);
         station("B", b, 2);
     });
+    const char16_t* const noted = holds == kHolds ? kHolds : kMayHold;
     ui.answer(ui::Answer::No);
     wb->cmdUebernehmen_Click();
     ASSERT_TRUE(waits.fired());
-    expectRefusal(holds, true);
+    expectRefusal(noted, true);
     EXPECT_FALSE(wb->isClosed());
     EXPECT_TRUE(shown(*wb));
     EXPECT_FALSE(wa->isClosed());
     EXPECT_TRUE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
-    EXPECT_NE(testenv::fileHash(gDBPath), testenv::fileHash(judged));
+    EXPECT_NE(testenv::fileHash(gDBPath), testenv::fileHash(backup));
     EXPECT_EQ(rows(sheetOf.arg(2)), QStringList{"0"});
 
-    // A third station opens the file: told, and nothing opened.
+    // A third station opens the file: told, asked, and nothing opened.
     gConnection.reset();
     ui.answer(ui::Answer::No);
     OpenConnection();
     ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
-    EXPECT_TRUE(ui.messages().front().text.startsWith(QString::fromUtf16(holds))) << ui.messages().front().text.toStdString();
+    EXPECT_TRUE(ui.messages().front().text.startsWith(QString::fromUtf16(noted))) << ui.messages().front().text.toStdString();
     EXPECT_FALSE(gConnection);
     ui.clear();
 
-    // The copy put back: it opens without a word, and takes both sheets.
-    testenv::copyOver(judged, gDBPath);
+    // The backup put back: it opens without a word, and takes both sheets from stations that opened
+    // it anew.
+    testenv::copyOver(backup, gDBPath);
     OpenConnection();
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
     ASSERT_TRUE(gConnection);
     CloseConnection();
-    station("B", b, 2);
+    station("B", db::Connection::open(gDBPath), 2);
     wb->cmdUebernehmen_Click();
     EXPECT_TRUE(wb->isClosed()) << ui.messageTexts().join(u'|').toStdString();
-    station("A", a, 1);
+    station("A", db::Connection::open(gDBPath), 1);
     wa->cmdUebernehmen_Click();
     EXPECT_TRUE(wa->isClosed()) << ui.messageTexts().join(u'|').toStdString();
     EXPECT_EQ(rows(sheetOf.arg(1)), QStringList{"5"});
@@ -865,10 +933,12 @@ namespace entry {
 // the save writes those pages back as they were. A backup taken before the window opened holds them
 // so. Put in place while the save's COMMIT writes, before the look at a page, the backup is in place
 // byte for byte and reads whole, whether or not it held such a page written before it landed: the
-// window tells the older copy it is (where the page written last before the landing is one the backup
-// holds as written, the station cannot tell whether it went into the backup: the window says that part
-// of the sheet may be there, and that it is to be saved again), nothing is noted, the file opens again
-// without a word, and the window's next Exit saves the sheet into it.
+// window tells the older copy it is, and the file opens again without a word. Where the page written
+// last before the landing is one the backup holds as written, the station cannot tell whether it went
+// into the backup, and counts it as the sheet's: the window says that part of the sheet may be there,
+// and the file is refused to every station; the backup put back once more holds that page too, so the
+// opening tells and asks again, saying that a copy just put back is to be kept, and the person keeps
+// it. Either way the window's next Exit saves the sheet into it.
 TEST_F(StationFile, ABackupTakenBeforeTheWindowOpenedIsToldAsTheOlderCopyItIs)
 {
     const QString line3 = QStringLiteral("SELECT punkte FROM punkte WHERE userID = 1 AND uebungID = 20 AND pos = 3");
@@ -906,11 +976,29 @@ TEST_F(StationFile, ABackupTakenBeforeTheWindowOpenedIsToldAsTheOlderCopyItIs)
         ++told[sentence];
         expectRefusal(sentence, true);
         EXPECT_TRUE(testenv::holdsCopyAsItWas(gDBPath, backup)) << "the backup as it was";
-        EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+        EXPECT_EQ(QFileInfo::exists(gDBPath + QStringLiteral("-refused")), mayHold);
         CloseConnection();
-        OpenConnection();
+        if (mayHold) {
+            // Opened again, and once the backup is put back, which holds that page as its own: told and
+            // asked each time, as nothing tells the one from the other; the person keeps the backup.
+            for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+                if (answer == ui::Answer::Yes)
+                    testenv::copyOver(backup, gDBPath);
+                ui.answer(answer);
+                OpenConnection();
+                ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
+                EXPECT_EQ(ui.messages().front().text, QString::fromUtf16(kMayHold) + QStringLiteral("\r\n")
+                                                          + QDir::toNativeSeparators(gDBPath) + QStringLiteral("\r\n")
+                                                          + QString::fromUtf16(kKeepIt));
+                EXPECT_EQ(bool(gConnection), answer == ui::Answer::Yes);
+                ui.clear();
+            }
+        } else {
+            OpenConnection();
+        }
         EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
         ASSERT_TRUE(gConnection);
+        EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
         w.cmdUebernehmen_Click();
         EXPECT_TRUE(w.isClosed()) << ui.messageTexts().join(u'|').toStdString();
         EXPECT_EQ(rows(line3), QStringList{"8"});
@@ -920,10 +1008,11 @@ TEST_F(StationFile, ABackupTakenBeforeTheWindowOpenedIsToldAsTheOlderCopyItIs)
     EXPECT_GT(told[kOlderCopyMayHold], 0);
 }
 
-// SQLite's check of the file in place, which a save refused while a copy landed in its COMMIT runs
-// before it says what that file is, takes its time over a large file: meanwhile a window says that the
-// file is being checked, and the windows are painted again and again as the check reads the file,
-// not once it is done; the refusal comes after it, and the window is gone.
+// SQLite's check of the file in place, which a save refused while a copy landed in its COMMIT (a backup
+// taken before the sheet's window opened) runs before it says what that file is, takes its time over a
+// large file: meanwhile a window says that the file is being checked, and the windows are painted again
+// and again as the check reads the file, not once it is done; the refusal comes after it, and the
+// window is gone.
 TEST_F(StationFile, TheCheckAfterARefusedSaveSaysThatTheFileIsBeingChecked)
 {
     freshDatabase();
@@ -932,11 +1021,11 @@ TEST_F(StationFile, TheCheckAfterARefusedSaveSaysThatTheFileIsBeingChecked)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000)"
         " INSERT INTO punkte (uebungID, userID, subID, punkte, pos, edit)"
         " SELECT 99, i, i % 7, i % 11, i % 10, '2026-03-14 10:30:00' FROM n"));
+    const QString before = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Avant.mdb"));
+    ASSERT_TRUE(QFile::copy(gDBPath, before));
+    ASSERT_GT(QFileInfo(before).size(), 10 << 20);
     const std::unique_ptr<SheetWindow> w = typedSheet(false);
-    const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
-    ASSERT_TRUE(QFile::copy(gDBPath, judged));
-    ASSERT_GT(QFileInfo(judged).size(), 10 << 20);
-    testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOver(judged, gDBPath); }, true, 1,
+    testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOver(before, gDBPath); }, true, 1,
                                      db::PageMoment::AfterLook);
     // The events let run while a window says that the file is being checked.
     int painted = 0;
@@ -956,7 +1045,7 @@ TEST_F(StationFile, TheCheckAfterARefusedSaveSaysThatTheFileIsBeingChecked)
     EXPECT_LT(checking, refused);
     EXPECT_GT(painted, 10) << "the windows were not painted while the check ran";
     EXPECT_EQ(ui.openProgressWindows(), 0);
-    expectRefusal(heldSentence(kDuringSave), true);
+    expectRefusal(heldSentence(kOlderCopyMayHold), true);
     EXPECT_FALSE(w->isClosed());
 }
 
@@ -967,7 +1056,8 @@ namespace entry {
 // A note of a refused save left without its verdict (its station killed before it checked the file)
 // has the file checked by the station that opens it; another station's lock keeps the check waiting.
 // Meanwhile a window says that the file is being checked, and the windows are painted between the
-// tries for the lock, not only once it is gone; then the file, whole, opens without a word.
+// tries for the lock, not only once it is gone; then the file, whole, is told as one that may hold
+// part of the save, and opens once the person keeps it as it is.
 TEST_F(StationFile, TheCheckThatWaitsForAnotherStationsLockLetsTheWindowsPaint)
 {
     freshDatabase();
@@ -1006,11 +1096,15 @@ TEST_F(StationFile, TheCheckThatWaitsForAnotherStationsLockLetsTheWindowsPaint)
         if (!released)
             painted += ui.openProgressWindows();
     });
+    ui.answer(ui::Answer::Yes);
     OpenConnection();
     ui.onProcessEvents({});
     EXPECT_TRUE(released);
     EXPECT_GE(painted, 5) << "the windows were not painted while the check waited for the lock";
-    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
+    ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(ui.messages().front().text, QString::fromUtf16(kMayHold) + QStringLiteral("\r\n")
+                                              + QDir::toNativeSeparators(gDBPath) + QStringLiteral("\r\n")
+                                              + QString::fromUtf16(kKeepIt));
     EXPECT_TRUE(gConnection);
     EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
 }
@@ -1019,27 +1113,26 @@ TEST_F(StationFile, TheCheckThatWaitsForAnotherStationsLockLetsTheWindowsPaint)
 
 namespace entry {
 
-// A copy over a festival's file lands as soon as it has written its first bytes, and writes the rest
-// for a while after (`cp` writes the file from its first bytes to its last): the save that took a page
-// of it is refused, and the file is checked while the copy still writes it (here a few pages each time
-// the check lets the windows paint). What the check finds then is not what the file will be: the
-// refusal says that the file cannot be checked now, never that it is damaged, and the next opening,
-// once the copy is done, tells the file as SQLite finds it.
+// A copy over a festival's file (a backup) lands as soon as it has written its first bytes, and writes
+// the rest for a while after (`cp` writes the file from its first bytes to its last): the save that
+// took a page of it is refused, and the file is checked while the copy still writes it (here a few
+// pages each time the check lets the windows paint). What the check finds then is not what the file
+// will be: the refusal says that the file cannot be checked now, never that it is damaged, and the
+// next opening, once the copy is done, tells the file as SQLite finds it: damaged, or whole but
+// holding what may be part of the sheet; either way it asks, and No opens nothing.
 TEST_F(StationFile, ACopyStillUnderWayWhileTheFileIsCheckedIsNotToldDamaged)
 {
     constexpr qint64 kLanded = 8192;
-    // Landings, and what the openings after them found: the file whole, or damaged.
+    // Landings, and what the openings after them found: the copy as it was, or what may hold part of the
+    // sheet (damaged, or whole).
     int landings = 0;
-    std::map<bool, int> damaged;
+    std::map<const char16_t*, int> told;
     bool fired = true;
     for (int page = 1; fired; ++page) {
         SCOPED_TRACE("between the look and the COMMIT's page " + std::to_string(page + 1));
         ASSERT_LE(page, 40) << "the hook never stops firing";
-        freshDatabase();
+        const QString judged = freshDatabase();
         const std::unique_ptr<SheetWindow> w = typedSheet(false);
-        const QString judged = QFileInfo(gDBPath).dir().filePath(QStringLiteral("Vorher.mdb"));
-        QFile::remove(judged);
-        ASSERT_TRUE(QFile::copy(gDBPath, judged));
         testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOverPart(judged, gDBPath, 0, kLanded); }, true,
                                          page, db::PageMoment::AfterLook);
         // The copy goes on, a few pages at a time, while the check reads the file.
@@ -1070,21 +1163,27 @@ TEST_F(StationFile, ACopyStillUnderWayWhileTheFileIsCheckedIsNotToldDamaged)
             testenv::copyOverPart(judged, gDBPath, copied);
         CloseConnection();
         ui.answer(ui::Answer::No);
-        const char16_t* const found = heldSentence(nullptr);
-        ++damaged[found == kHolds];
+        // The copy, once done, wrote over the page it took, or holds it still.
+        const bool asItWas = testenv::holdsCopyAsItWas(gDBPath, judged);
+        const char16_t* const found = heldSentence(kMayHold);
+        ++told[asItWas ? nullptr : found];
+        if (asItWas)
+            ui.clear();
         OpenConnection();
-        if (found == kHolds) {
-            ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
-            EXPECT_TRUE(ui.messages().front().text.startsWith(QString::fromUtf16(kHolds)));
-        } else {
+        if (asItWas) {
             EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(u'|').toStdString();
-            EXPECT_FALSE(QFileInfo::exists(gDBPath + QStringLiteral("-refused")));
+            EXPECT_TRUE(gConnection);
+        } else {
+            ASSERT_EQ(ui.messages().size(), 1) << ui.messageTexts().join(u'|').toStdString();
+            EXPECT_TRUE(ui.messages().front().text.startsWith(QString::fromUtf16(found)));
+            EXPECT_FALSE(gConnection);
         }
+        EXPECT_EQ(QFileInfo::exists(gDBPath + QStringLiteral("-refused")), !asItWas);
         ui.clear();
         CloseConnection();
     }
     EXPECT_GT(landings, 1);
-    EXPECT_GT(damaged[false], 0);
+    EXPECT_GT(told[nullptr] + told[kMayHold], 0);
 }
 
 } // namespace entry

@@ -1744,7 +1744,7 @@ TEST(WriteMarks, AFileReplacedAfterPagesOfASaveWentOutSaysWhetherItHoldsOneOfThe
         EXPECT_TRUE(QFileInfo::exists(note));
         expectRefusedToEveryStation(path, *station, *reader, code);
         // The copy put in place once more: the file is worked on again, and the note is gone.
-        testenv::putBack(judged, path);
+        testenv::copyOver(judged, path);
         expectCopyWorkedOnAgain(path, judged, count);
     }
 }
@@ -1851,16 +1851,11 @@ struct ReadFile {
 } // namespace
 
 // The note of a refused save stands while the file holds every page it names, and goes once the file
-// holds another one there (the copy put back). A file that gives no answer for a moment says neither:
-// the note stays, with its verdict, and the file stays refused as it was. A file SQLite's check found
-// whole that was written since (a copy put back that held those very pages as its own) is another
-// file: the note goes. A file found damaged may be a copy still under way, which writes it on: its
-// note stands while the file holds every page it names.
+// holds another one there (the copy put back), whichever verdict it holds. A file that gives no answer
+// for a moment says neither: the note stays, with its verdict, and the file stays refused as it was.
 TEST(RefusedSaveNote, StandsWhileTheFileCannotBeReadForAMoment)
 {
     const QString path = makeDatabase(50);
-    const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Kopie.mdb"));
-    ASSERT_TRUE(QFile::copy(path, copy));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -1874,17 +1869,14 @@ TEST(RefusedSaveNote, StandsWhileTheFileCannotBeReadForAMoment)
         Verdict verdict;
         QByteArray read;
         bool answers;
-        bool written; // the same bytes copied over the file since
         bool stands;
     } cases[] = {
-        {"the file as noted", Verdict::Damaged, bytes, true, false, true},
-        {"another page in its place", Verdict::Damaged, other, true, false, false},
-        {"no answer", Verdict::Damaged, bytes, false, false, true},
-        {"found whole, the file as noted", Verdict::Whole, bytes, true, false, true},
-        {"found whole, another page in its place", Verdict::Whole, other, true, false, false},
-        {"found whole, the same bytes copied over it since", Verdict::Whole, bytes, true, true, false},
-        {"found damaged, the same bytes copied over it since", Verdict::Damaged, bytes, true, true, true},
-        {"found whole, no answer", Verdict::Whole, bytes, false, false, true},
+        {"the file as noted", Verdict::Damaged, bytes, true, true},
+        {"another page in its place", Verdict::Damaged, other, true, false},
+        {"no answer", Verdict::Damaged, bytes, false, true},
+        {"found whole, the file as noted", Verdict::Whole, bytes, true, true},
+        {"found whole, another page in its place", Verdict::Whole, other, true, false},
+        {"found whole, no answer", Verdict::Whole, bytes, false, true},
     };
     const QString note = db::refusedSaveNotePath(path);
     for (const auto& c : cases) {
@@ -1894,8 +1886,6 @@ TEST(RefusedSaveNote, StandsWhileTheFileCannotBeReadForAMoment)
         db::noteRefusedSave(path, &noted.base,
                             {{pageSize, pageSize, db::pageHash(bytes.constData() + pageSize, pageSize), true}}, c.verdict);
         ASSERT_TRUE(QFileInfo::exists(note));
-        if (c.written)
-            testenv::putBack(copy, path);
         ReadFile now(c.read, c.answers);
         const std::optional<Verdict> held = db::heldRefusedSave(path, &now.base);
         EXPECT_EQ(held == std::optional(c.verdict), c.stands);
@@ -1911,8 +1901,9 @@ TEST(RefusedSaveNote, StandsWhileTheFileCannotBeReadForAMoment)
 // of the save may be; once the backup is put back, it opens.
 TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupKeepsEveryStationFromItUntilTheBackupIsPutBack)
 {
-    // Landings told damaged, and told whole.
+    // Landings told damaged, and told whole; and the backups put back that had to be kept.
     std::map<bool, int> landed;
+    int keptAsItIs = 0;
     bool hookFired = true;
     for (int page = 1; hookFired; ++page) {
         SCOPED_TRACE("between the look and the COMMIT's page " + std::to_string(page + 1));
@@ -1955,13 +1946,24 @@ TEST(WriteMarks, APageWrittenBackIntoAnOlderBackupKeepsEveryStationFromItUntilTh
             } catch (const db::DbError& refused) {
                 EXPECT_EQ(refused.code(), heldVerdict(path)) << refused.message().toStdString();
             }
-            testenv::putBack(older, path);
-            Connection::open(path);
+            // The backup put back opens; where it held every page noted as its own, the station cannot
+            // tell it from the refused file, and the person keeps it.
+            testenv::copyOver(older, path);
+            try {
+                Connection::open(path);
+            } catch (const db::DbError& refused) {
+                EXPECT_EQ(refused.code(), db::kFileMayHoldRefusedSave) << refused.message().toStdString();
+                EXPECT_TRUE(testenv::holdsCopyAsItWas(path, older));
+                ++keptAsItIs;
+                db::dropRefusedSaveNote(path);
+                Connection::open(path);
+            }
             EXPECT_FALSE(QFileInfo::exists(note));
         }
     }
     EXPECT_GT(landed[true], 0);
     EXPECT_GT(landed[false], 0);
+    EXPECT_LE(keptAsItIs, landed[false]);
 }
 
 namespace {
@@ -2062,13 +2064,19 @@ TEST(WriteMarks, ACopyThatMayHaveHeldWhatASaveWroteIsRefusedUntilItIsPutBackOnce
             }
             EXPECT_TRUE(testenv::holdsCopyAsItWas(s.path, s.copy)) << "the copy as it was";
             if (held) {
-                try {
-                    Connection::open(s.path);
-                    ADD_FAILURE() << "another station opened the file";
-                } catch (const db::DbError& e) {
-                    EXPECT_EQ(e.code(), db::kFileMayHoldRefusedSave) << e.message().toStdString();
+                // Refused to every station, the copy put back too, which holds that page as its own:
+                // nothing tells it from the refused file. The person keeps it.
+                for (int putBack = 0; putBack < 2; ++putBack) {
+                    if (putBack)
+                        testenv::copyOver(s.copy, s.path);
+                    try {
+                        Connection::open(s.path);
+                        ADD_FAILURE() << "another station opened the file";
+                    } catch (const db::DbError& e) {
+                        EXPECT_EQ(e.code(), db::kFileMayHoldRefusedSave) << e.message().toStdString();
+                    }
                 }
-                testenv::putBack(s.copy, s.path);
+                db::dropRefusedSaveNote(s.path);
             }
             expectCopyWorkedOnAgain(s.path, s.copy, count);
         }
@@ -2217,7 +2225,7 @@ TEST(WriteMarks, ACopyLandingAtAnyPageOfASaveIsTheCopyAsItWasOrRefusedToEverySta
                     << message.toStdString();
                 EXPECT_TRUE(QFileInfo::exists(note));
                 expectRefusedToEveryStation(s.path, *s.station, *s.reader, held);
-                testenv::putBack(s.copy, s.path);
+                testenv::copyOver(s.copy, s.path);
                 expectCopyWorkedOnAgain(s.path, s.copy, count);
             }
         }
@@ -2320,7 +2328,7 @@ TEST(WriteMarks, ASaveThatWaitedForTheLockOfARefusedSaveIsRefusedAlike)
                     EXPECT_EQ(e.code(), held) << e.message().toStdString();
                 }
 
-                testenv::putBack(copy, path);
+                testenv::copyOver(copy, path);
                 EXPECT_EQ(saveB(*Connection::open(path)), 0);
                 EXPECT_EQ(rowsOf(path, ofB), QStringList{"1"});
                 EXPECT_FALSE(QFileInfo::exists(note));
@@ -2423,7 +2431,7 @@ TEST(WriteMarks, AStationKilledWhileItsSaveIsRefusedHasLeftItsNote)
         }
         EXPECT_EQ(QFileInfo::exists(note), held != 0);
         if (held)
-            testenv::putBack(copy, path);
+            testenv::copyOver(copy, path);
         EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(copy)) << "the copy as it was";
         expectWorkedOn(path);
         EXPECT_FALSE(QFileInfo::exists(journal));

@@ -36,9 +36,7 @@
 #include <QToolBar>
 #include <QUuid>
 #include <QWidget>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace testenv {
 
@@ -196,22 +194,6 @@ void copyOverPart(const QString& from, const QString& to, qint64 begin, qint64 e
     ASSERT_TRUE(target.open(mode)) << to.toStdString();
     ASSERT_TRUE(target.seek(begin));
     ASSERT_EQ(target.write(bytes), bytes.size());
-}
-
-void putBack(const QString& copy, const QString& to)
-{
-    struct stat before {};
-    ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &before), 0) << to.toStdString();
-    copyOver(copy, to);
-    struct stat after {};
-    ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &after), 0);
-    constexpr qint64 kNs = 1000000000;
-    const qint64 was = qint64(before.st_mtim.tv_sec) * kNs + before.st_mtim.tv_nsec;
-    if (qint64(after.st_mtim.tv_sec) * kNs + after.st_mtim.tv_nsec > was)
-        return;
-    const qint64 later = was + 1000000;
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(later / kNs), long(later % kNs)}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), times, 0), 0);
 }
 
 namespace {

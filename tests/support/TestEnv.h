@@ -61,9 +61,6 @@ void copyOver(const QString& from, const QString& to);
 // from `begin` up to `end` (its end when -1) written at their place; the part from 0 truncates the
 // file first. A copy caught under way is its first part, the rest of it follows later.
 void copyOverPart(const QString& from, const QString& to, qint64 begin, qint64 end = -1);
-// A person puts a copy back in place: copied over the file, which then shows a later change than it
-// showed before (a clock coarser than the test's pace would give both the same time).
-void putBack(const QString& copy, const QString& to);
 
 // A copy of the database taken at `split` that went on elsewhere by as many writes as the file at
 // `path` has had since (a laptop's copy): `write` (which changes a row each time it runs) runs on it,

@@ -8,7 +8,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <unordered_set>
 #include <unistd.h>
 
@@ -37,32 +36,10 @@ std::optional<std::int64_t> databaseEnd(sqlite3_file* file)
 // version reads as none.)
 const QByteArray kVerdictDamaged = QByteArrayLiteral("damaged");
 const QByteArray kVerdictWhole = QByteArrayLiteral("whole");
-// The line that gives the file as it was when SQLite's check found it whole.
-const QByteArray kFileLine = QByteArrayLiteral("file");
-
-// What the file under a path is as it stands: where it lies, its size, when its content last
-// changed. A copy put in place again has another; no station writes a file noted so.
-struct NotedFile {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modified = 0;
-    friend bool operator==(const NotedFile&, const NotedFile&) = default;
-};
-
-std::optional<NotedFile> notedFileOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return NotedFile{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
 
 struct RefusedNote {
     std::vector<PageWritten> pages;
     RefusedSaveVerdict verdict = RefusedSaveVerdict::Unknown;
-    std::optional<NotedFile> file;
 };
 
 RefusedNote readNote(const QString& path)
@@ -75,11 +52,6 @@ RefusedNote readNote(const QString& path)
         const QList<QByteArray> fields = note.readLine().trimmed().split(' ');
         if (fields.size() == 1 && (fields[0] == kVerdictDamaged || fields[0] == kVerdictWhole)) {
             read.verdict = fields[0] == kVerdictDamaged ? RefusedSaveVerdict::Damaged : RefusedSaveVerdict::Whole;
-            continue;
-        }
-        if (fields.size() == 5 && fields[0] == kFileLine) {
-            read.file = NotedFile{fields[1].toULongLong(), fields[2].toULongLong(), fields[3].toLongLong(),
-                                  fields[4].toLongLong()};
             continue;
         }
         bool offsetRead = false, sizeRead = false, hashRead = false;
@@ -185,18 +157,11 @@ void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std:
     for (const PageWritten& page : found)
         if (std::none_of(pages.begin(), pages.end(), [&](const PageWritten& p) { return sameBytes(p, page); }))
             pages.push_back(page);
-    // An earlier verdict stands for the pages it was given on; one that found the file whole, with the
-    // file as it found it, only while no page was found since.
-    std::optional<NotedFile> noted;
+    // An earlier verdict stands for the pages it was given on; one that found the file whole only while
+    // no page was found since.
     if (verdict == RefusedSaveVerdict::Unknown && kept > 0
-        && (earlier.verdict == RefusedSaveVerdict::Damaged || pages.size() == kept)) {
+        && (earlier.verdict == RefusedSaveVerdict::Damaged || pages.size() == kept))
         verdict = earlier.verdict;
-        noted = earlier.file;
-    }
-    // The file as SQLite's check found it whole: no copy was still under way then, which would have
-    // written it on after the check.
-    if (verdict == RefusedSaveVerdict::Whole && !noted)
-        noted = notedFileOf(databasePath);
     QSaveFile note(path);
     if (!note.open(QIODevice::WriteOnly))
         return;
@@ -204,9 +169,6 @@ void noteRefusedSave(const QString& databasePath, sqlite3_file* file, const std:
     out << kNoteTitle << '\n';
     if (verdict != RefusedSaveVerdict::Unknown)
         out << (verdict == RefusedSaveVerdict::Damaged ? kVerdictDamaged : kVerdictWhole) << '\n';
-    if (noted)
-        out << kFileLine << ' ' << noted->device << ' ' << noted->inode << ' ' << noted->size << ' ' << noted->modified
-            << '\n';
     for (const PageWritten& page : pages)
         out << page.offset << ' ' << page.size << ' ' << QString::number(page.hash, 16) << '\n';
     out.flush();
@@ -219,10 +181,7 @@ std::optional<RefusedSaveVerdict> heldRefusedSave(const QString& databasePath, s
     if (::access(QFile::encodeName(path).constData(), F_OK) != 0)
         return std::nullopt;
     const RefusedNote note = readNote(path);
-    // A file written or put in place since SQLite's check found it whole is a copy put there again: one
-    // that holds every page the note names held them as its own.
-    const bool sameFile = !note.file || notedFileOf(databasePath).value_or(*note.file) == *note.file;
-    if (sameFile && holdsEvery(file, note.pages).value_or(true))
+    if (holdsEvery(file, note.pages).value_or(true))
         return note.verdict;
     QFile::remove(path);
     return std::nullopt;
