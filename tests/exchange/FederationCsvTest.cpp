@@ -528,13 +528,15 @@ TEST_F(FederationCsvTest, ABusyDatabaseIsNotCalledAnUnreadableFile)
     EXPECT_EQ(dump(), before);
 }
 
-// A save refused because a copy was put over the database while it wrote left a page in the file
-// in place, which the note beside it names: opening the import says what every window says of such
-// a database, and blames no import file; nothing is imported.
+// A save refused because a copy (a backup taken before the database's last change) was put over the
+// database while it wrote left a page in the file in place, which the note beside it names: opening
+// the import says what every window says of such a database, and blames no import file; nothing is
+// imported.
 TEST_F(FederationCsvTest, ADatabaseThatHoldsAPageOfARefusedSaveIsNotCalledAnUnreadableFile)
 {
     const QString backup = QDir(folder).filePath(QStringLiteral("Sicherung.mdb"));
     ASSERT_TRUE(QFile::copy(path, backup));
+    gConnection->execute(QStringLiteral("INSERT INTO sektion (description) VALUES ('Avant')"));
     QString refusal;
     {
         testenv::OnFirstPageWritten hook(gConnection, [&] { testenv::copyOver(backup, path); }, true, 1,
