@@ -89,9 +89,9 @@ void convertEarlierReading(db::Connection& onlineDb, const QString& shotFile, co
 qint64 databaseNumber(db::Connection& onlineDb, db::Connection& main);
 
 // A series of the scoring system whose shots lie in the open database and in others: in one that keeps
-// apart from it (a copy and its original, both at hand), or read from a file its file replaced under
-// the same path. Neither transfers it, and the tick joins none of it; Start names it and asks whether
-// the open one takes the other shots.
+// apart from it (a copy and its original, both at hand), or in a file both read before the one the
+// scoring system went on with it in. Neither transfers it, and the tick joins none of it; Start names it
+// and asks whether the open one takes the other shots.
 struct SplitSeries {
     QString barcode;
     qint64 stich = 0;
@@ -240,9 +240,10 @@ QString letGoQuestion(const LetGo& letGo, db::Connection& main);
 // database reads their lines; the lines of what only waited there are let go, and another database
 // may read them. So are the lines an earlier version read for it whose start number is no shooter of
 // its database (main): it cannot have written them. What the file it reads again does not hold
-// (notHeld) stays waiting where `keep` says so, the first shots of the series they begin; otherwise it
-// is let go, and a shot keeps its place as one let go, so that its series lacks it and takes none of
-// the next.
+// (notHeld) stays waiting where `keep` says so, the first shots of the series they begin, which go on
+// from the files read before; otherwise it is let go, and a shot keeps its place as one let go, so that
+// its series lacks it and takes none of the next, and the part's series run through the files it reads
+// from now on only.
 void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& logPath, qint64 number,
                const LetGo& notHeld = {}, bool keep = false);
 

@@ -122,38 +122,36 @@ bool identical(const db::Value& a, const db::Value& b)
     }
 }
 
-// The rows of a statement (start number, code, series, exercise, id, points, secondary, fingerprint,
-// place, chain, file, and where the part is not given its part) by series, in the order their series
-// first come; of each series the exercise that holds the most of its shots gives its lines. Rows come
-// ordered by start number, so a series is looked up only where a row's keys differ from the row before.
-std::vector<Ledger::Pile> pilesOf(db::Statement& st, std::optional<qint64> part)
+// A part's rows of a statement (start number, code, series, exercise, id, points, secondary,
+// fingerprint, place, chain, file, reading) by series, in the order their series first come; of each
+// series the exercise that holds the most of its shots gives its lines. Rows come ordered by start
+// number, so a series is looked up only where a row's keys differ from the row before.
+std::vector<Ledger::Pile> pilesOf(db::Statement& st, qint64 part)
 {
     std::vector<Ledger::Pile> out;
     std::vector<std::map<qint64, std::vector<Ledger::Shot>>> byExercise;
-    std::map<std::tuple<qint64, QString, qint64, bool, qint64>, size_t> index;
-    db::Value keys[5];
-    const int keyColumns = part ? 4 : 5;
+    std::map<std::tuple<QString, qint64, bool, qint64>, size_t> index;
+    db::Value keys[4];
     std::vector<Ledger::Shot>* shots = nullptr;
     while (st.step()) {
         bool same = shots != nullptr;
-        for (int i = 0; i < keyColumns; ++i) {
-            db::Value v = st.column(i < 4 ? i : 11);
+        for (int i = 0; i < 4; ++i) {
+            db::Value v = st.column(i);
             if (same && !identical(v, keys[i]))
                 same = false;
             keys[i] = std::move(v);
         }
         if (!same) {
-            const auto key = std::tuple(part ? *part : keys[4].toInt(), keys[0].toString(), keys[1].toInt(),
-                                        keys[2].isNull(), keys[2].toInt());
+            const auto key = std::tuple(keys[0].toString(), keys[1].toInt(), keys[2].isNull(), keys[2].toInt());
             const auto [it, fresh] = index.try_emplace(key, out.size());
             if (fresh) {
-                out.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), keys[2], {}});
+                out.push_back({part, std::get<0>(key), std::get<1>(key), keys[2], {}});
                 byExercise.emplace_back();
             }
             shots = &byExercise[it->second][keys[3].toInt()];
         }
         shots->push_back({st.column(4).toInt(), st.column(5), st.column(6), st.column(7), st.column(8), st.column(9),
-                          st.column(10)});
+                          st.column(10), st.column(11)});
     }
     for (size_t i = 0; i < out.size(); ++i) {
         auto most = byExercise[i].begin();
@@ -165,13 +163,13 @@ std::vector<Ledger::Pile> pilesOf(db::Statement& st, std::optional<qint64> part)
     return out;
 }
 
-// Adds a shot taken over into the open part, with its line's evidence: start number, points, code,
-// secondary, exercise, fingerprint, file, place, chain, part.
+// Adds a shot taken over into the open part, with its line's evidence and the reading that brought it:
+// start number, points, code, secondary, exercise, fingerprint, file, place, chain, part, reading.
 db::Statement shotTakenOver(db::Connection& onlineDb)
 {
     return db::Statement(onlineDb,
                          QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei,"
-                                        " stelle, kette, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                        " stelle, kette, datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 }
 
 } // namespace
@@ -332,23 +330,17 @@ qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
     struct Found {
         qint64 id;
         qint64 length;
-        QString path;
     };
     std::optional<Found> found;
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette, pfad FROM dateien ORDER BY id")))
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien ORDER BY id")))
         if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()) && (!found || r.at(1).toInt() > found->length))
-            found = Found{r.at(0).toInt(), r.at(1).toInt(), r.at(3).toString()};
+            found = Found{r.at(0).toInt(), r.at(1).toInt()};
     const qint64 chain = file.chainBefore(file.size());
     if (!found) {
         onlineDb.execute(QStringLiteral("INSERT INTO dateien (laenge, kette, pfad) VALUES (?, ?, ?)"),
                          {end, chain, file.path()});
         return onlineDb.lastInsertId();
     }
-    // A file moved takes its lines along, and those of the files it replaced under its path: the path
-    // its series go on under is the one it is read under.
-    if (found->path != file.path())
-        onlineDb.execute(QStringLiteral("UPDATE dateien SET pfad = ? WHERE pfad = ? AND id <= ?"),
-                         {file.path(), found->path, found->id});
     if (end > found->length)
         onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ? WHERE id = ?"), {end, chain, found->id});
     return found->id;
@@ -359,7 +351,7 @@ std::vector<Ledger::Pile> Ledger::piles(qint64 part, int state)
     db::Statement st(
         m_db,
         QStringLiteral(
-            "SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei"
+            "SELECT barcodeID, stichID, serie, UebungID, id, punkte, tiefschuss, zeile, stelle, kette, datei, lesung"
             " FROM online WHERE datenbank = ? AND transferiert = ? ORDER BY barcodeID, stichID, serie, UebungID, id"));
     st.bindAll({part, state});
     return pilesOf(st, part);
@@ -398,7 +390,7 @@ void Ledger::takeOver(qint64 open, const std::vector<PassageRow>& rows, const st
         for (const Shot& s : p.shots)
             for (const PassageRow* row : exercises) {
                 insert.execute({p.barcode, s.punkte, p.stich, s.tiefschuss, row->uebungID, s.zeile, s.datei, s.stelle,
-                                s.kette, open});
+                                s.kette, open, s.lesung});
                 if (first == 0)
                     first = m_db.lastInsertId();
             }
@@ -421,19 +413,41 @@ struct CutRow {
     db::Value punkte;
     db::Value tiefschuss;
     db::Value zeile;
+    db::Value lesung;
+    qint64 datei = 0;
 };
 
-// A line of a start number's sequence: the rows that hold its shot, and the parts that keep it as a line.
+// A line of a start number's sequence: the rows that hold its shot, and the parts that keep it as a
+// line (with its value and the reading that kept it).
 struct CutLine {
     db::Value kette;
     std::vector<CutRow> rows;
     std::vector<qint64> keptBy;
+    QString keptValue;
+    db::Value keptReading;
+    // The reading that brought it: its waiting shot's, else any shot's, else the kept line's.
+    db::Value reading() const
+    {
+        const auto waiting = std::find_if(rows.begin(), rows.end(), [](const CutRow& r) { return r.state == 0; });
+        if (waiting != rows.end())
+            return waiting->lesung;
+        return rows.empty() ? keptReading : rows.front().lesung;
+    }
+    // Its shot's value as the log names it.
+    QString value() const
+    {
+        if (rows.empty())
+            return keptValue;
+        return QString::number(rows.front().punkte.toDouble(), 'g', 15);
+    }
 };
 
-// A start number and code the open part waits for: the lines of its sequences, by path and then by file
-// and place, and the rows that have no place.
+// A start number and code the open part waits for: the lines its shots run through (every part's in
+// the files it read, and its own wherever they lie), by file and place; the other parts' rows of files
+// it did not read; and the rows that have no place.
 struct Sequences {
-    std::map<QString, std::map<std::pair<qint64, qint64>, CutLine>> byPath;
+    std::map<std::pair<qint64, qint64>, CutLine> lines;
+    std::vector<CutRow> outside;
     std::vector<CutRow> placeless;
     std::set<qint64> ids;
 };
@@ -457,6 +471,14 @@ bool letGo(const CutLine& line)
         && std::all_of(line.rows.begin(), line.rows.end(), [](const CutRow& r) { return r.state == 3; });
 }
 
+// Whether one reading brought both lines.
+bool oneReading(const CutLine& a, const CutLine& b)
+{
+    const db::Value first = a.reading();
+    const db::Value second = b.reading();
+    return !first.isNull() && !second.isNull() && first.toInt() == second.toInt();
+}
+
 // A run of lines the cut makes a series: [from, to).
 struct Piece {
     size_t from = 0;
@@ -464,50 +486,65 @@ struct Piece {
     std::optional<std::pair<qint64, qint64>> taken;
     bool complete = false;
     bool broken = false;
-    int letGo = 0; // of its shots, those let go at a start anew right after its lines
+    int letGo = 0;         // of its shots, those let go at a start anew right after its lines
+    bool overflow = false; // more shots than a series came before it could be written
 };
 
 // The cut of a sequence: series of `length` lines, each from the line after the one before; the lines of
-// a series taken stand as one, and the count starts again after them. Lines let go end the series they
-// fall in, which lacks them, and the count starts again after them too: whether they were the shooter's
-// or stale ones, the shots before them never make a series with those after them.
+// a series taken stand as one, and the count starts again after them. A series is one where the reading
+// that brought its last shot brought no shot after it: then it was whole when the tick after that
+// reading judged it, and the shots after it begin the next. Where that reading brought more (a shot
+// sent twice, another festival's stray shot before it, a second series at once), which shots are the
+// series cannot be told: the run holds more shots than a series and is never cut, up to a series taken
+// or lines let go. Lines let go end the series they fall in, which lacks them, and the count starts again
+// after them too: whether they were the shooter's or stale ones, the shots before them never make a
+// series with those after them.
 std::vector<Piece> cutInto(const std::vector<const CutLine*>& lines, size_t length)
 {
     std::vector<Piece> out;
     size_t start = 0;
     std::optional<std::pair<qint64, qint64>> block;
+    bool over = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (letGo(*lines[i])) {
             size_t end = i;
             while (end < lines.size() && letGo(*lines[end]))
                 ++end;
             if (i > start)
-                out.push_back({start, i, block, block.has_value(), !block.has_value(),
-                               block ? 0 : int(std::min(end - i, length - (i - start)))});
+                out.push_back({start, i, block, block.has_value(), !block.has_value() && !over,
+                               block || over ? 0 : int(std::min(end - i, length - (i - start))), over});
             start = end;
             block.reset();
+            over = false;
             i = end - 1;
             continue;
         }
         const std::optional<std::pair<qint64, qint64>> k = takenKey(*lines[i]);
         if (i > start && k != block) {
-            out.push_back({start, i, block, block.has_value(), !block.has_value()});
+            out.push_back({start, i, block, block.has_value(), !block.has_value() && !over, 0, over});
             start = i;
+            over = false;
         }
         block = k;
-        if (!k && i + 1 - start == length) {
-            out.push_back({start, i + 1, std::nullopt, true, false});
-            start = i + 1;
+        if (!k && !over && i + 1 - start == length) {
+            const size_t next = i + 1;
+            if (next < lines.size() && !letGo(*lines[next]) && !takenKey(*lines[next])
+                && oneReading(*lines[i], *lines[next])) {
+                over = true;
+                continue;
+            }
+            out.push_back({start, next, std::nullopt, true, false});
+            start = next;
         }
     }
     if (start < lines.size())
-        out.push_back({start, lines.size(), block, block.has_value(), false});
+        out.push_back({start, lines.size(), block, block.has_value(), false, 0, over});
     return out;
 }
 
 Ledger::Shot shotOf(const CutRow& r, qint64 datei, qint64 stelle, const db::Value& kette)
 {
-    return {r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(stelle), kette, db::Value(datei)};
+    return {r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(stelle), kette, db::Value(datei), r.lesung};
 }
 
 // "lus pour A, B": where the shots of other parts were read.
@@ -545,27 +582,37 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                                            const std::vector<PassageRow>& rows)
 {
     std::vector<Series> out;
+    // The files the part read: another part's lines join its shots only there.
+    std::set<qint64> read;
     // Every shot of the start numbers and codes a shot waits for here, in every part.
     std::map<std::pair<QString, qint64>, Sequences> keys;
     for (const db::Row& r : m_db.query(
              QStringLiteral(
-                 "SELECT o.barcodeID, o.stichID, d.pfad, o.datei, o.stelle, o.kette, o.zeile, o.datenbank, o.UebungID,"
-                 " o.transferiert, o.serie, o.id, o.punkte, o.tiefschuss"
+                 "SELECT o.barcodeID, o.stichID, o.datei, o.stelle, o.kette, o.zeile, o.datenbank, o.UebungID,"
+                 " o.transferiert, o.serie, o.id, o.punkte, o.tiefschuss, o.lesung"
                  " FROM (SELECT DISTINCT barcodeID, stichID FROM online WHERE datenbank = ? AND transferiert = 0) k"
-                 " CROSS JOIN online o ON o.barcodeID = k.barcodeID AND o.stichID = k.stichID"
-                 " LEFT JOIN dateien d ON d.id = o.datei"),
+                 " CROSS JOIN online o ON o.barcodeID = k.barcodeID AND o.stichID = k.stichID"),
              {open})) {
+        if (keys.empty())
+            for (const db::Row& f :
+                 m_db.query(QStringLiteral("SELECT DISTINCT datei FROM lesungen WHERE datenbank = ?"), {open}))
+                read.insert(f.at(0).toInt());
         Sequences& s = keys[{startNumber(r.at(0).toString()), r.at(1).toInt()}];
-        const qint64 id = r.at(11).toInt();
+        const qint64 id = r.at(10).toInt();
         if (!s.ids.insert(id).second)
             continue;
-        CutRow row{id, r.at(7).toInt(), r.at(8).toInt(), int(r.at(9).toInt()), r.at(10), r.at(12), r.at(13), r.at(6)};
-        if (r.at(2).isNullOrEmpty() || r.at(4).isNull()) {
+        CutRow row{id,      r.at(6).toInt(), r.at(7).toInt(), int(r.at(8).toInt()), r.at(9), r.at(11), r.at(12),
+                   r.at(5), r.at(13), r.at(2).toInt()};
+        if (r.at(2).isNull() || r.at(3).isNull()) {
             s.placeless.push_back(std::move(row));
             continue;
         }
-        CutLine& line = s.byPath[r.at(2).toString()][{r.at(3).toInt(), r.at(4).toInt()}];
-        line.kette = r.at(5);
+        if (row.part != open && !read.count(r.at(2).toInt())) {
+            s.outside.push_back(std::move(row));
+            continue;
+        }
+        CutLine& line = s.lines[{r.at(2).toInt(), r.at(3).toInt()}];
+        line.kette = r.at(4);
         line.rows.push_back(std::move(row));
     }
     if (keys.empty())
@@ -576,49 +623,55 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
         const auto running = [&](const CutRow& r) { return r.part == open && r.state == 0 && r.serie.isNull(); };
         if (std::none_of(s.placeless.begin(), s.placeless.end(), running))
             continue;
-        for (auto& [path, lines] : s.byPath)
-            for (auto line = lines.begin(); line != lines.end();) {
-                std::vector<CutRow>& rows = line->second.rows;
-                std::copy_if(rows.begin(), rows.end(), std::back_inserter(s.placeless), running);
-                rows.erase(std::remove_if(rows.begin(), rows.end(), running), rows.end());
-                line = rows.empty() ? lines.erase(line) : std::next(line);
-            }
+        for (auto line = s.lines.begin(); line != s.lines.end();) {
+            std::vector<CutRow>& rows = line->second.rows;
+            std::copy_if(rows.begin(), rows.end(), std::back_inserter(s.placeless), running);
+            rows.erase(std::remove_if(rows.begin(), rows.end(), running), rows.end());
+            line = rows.empty() ? s.lines.erase(line) : std::next(line);
+        }
     }
-    // The lines other parts keep of them (a code their map did not hold, or read by an earlier version).
+    // The lines other parts keep of them in the files the part read (a code their map did not hold, or
+    // read by an earlier version).
     for (const db::Row& r : m_db.query(
              QStringLiteral(
-                 "SELECT u.datenbank, u.stichID, u.zeile, NULL, d.pfad, u.datei, u.stelle, u.kette FROM ungelesen u"
-                 " INNER JOIN dateien d ON d.id = u.datei WHERE u.datenbank <> ?1 AND u.stelle IS NOT NULL"
-                 " UNION ALL SELECT a.datenbank, a.stichID, NULL, a.barcodeID, d.pfad, a.datei, a.stelle, a.kette"
-                 " FROM altgelesen a INNER JOIN dateien d ON d.id = a.datei WHERE a.datenbank <> ?1"
-                 " AND a.stelle IS NOT NULL"),
+                 "SELECT datenbank, stichID, zeile, NULL, datei, stelle, kette, lesung FROM ungelesen"
+                 " WHERE datenbank <> ?1 AND datei IS NOT NULL AND stelle IS NOT NULL"
+                 " UNION ALL SELECT datenbank, stichID, zeile, barcodeID, datei, stelle, kette, NULL FROM altgelesen"
+                 " WHERE datenbank <> ?1 AND datei IS NOT NULL AND stelle IS NOT NULL"),
              {open})) {
+        if (!read.count(r.at(4).toInt()))
+            continue;
         bool number = false;
         const qint64 stich = r.at(1).toString().toLongLong(&number);
         if (!number || r.at(1).toString() != QString::number(stich))
             continue;
-        const QString barcode
-            = startNumber(r.at(3).isNull() ? shotField(r.at(2).toString(), columns.startnr) : r.at(3).toString());
+        const QString text = r.at(2).toString();
+        const QString barcode = startNumber(r.at(3).isNull() ? shotField(text, columns.startnr) : r.at(3).toString());
         const auto s = keys.find({barcode, stich});
         if (s == keys.end())
             continue;
-        CutLine& line = s->second.byPath[r.at(4).toString()][{r.at(5).toInt(), r.at(6).toInt()}];
+        CutLine& line = s->second.lines[{r.at(4).toInt(), r.at(5).toInt()}];
         if (line.kette.isNull())
-            line.kette = r.at(7);
+            line.kette = r.at(6);
+        if (line.keptBy.empty()) {
+            line.keptValue = shotField(text, columns.primary);
+            line.keptReading = r.at(7);
+        }
         line.keptBy.push_back(r.at(0).toInt());
     }
-    // Other parts' series in progress of a start number and code outside a path (on another, or without a
-    // place), by part: the shots of the exercise that holds most of each.
-    const auto outside = [&](const Sequences& s, const QString* path, int length) {
+    // Other parts' series in progress of a start number and code that its sequence does not reach (in a
+    // file the part did not read, or without a place; with `all`, those within it too), by part: the
+    // shots of the exercise that holds most of each.
+    const auto outside = [&](const Sequences& s, bool all, int length) {
         std::map<std::pair<qint64, qint64>, std::map<qint64, int>> bySeries;
         const auto add = [&](const CutRow& r) {
             if (r.part != open && r.state == 0)
                 ++bySeries[{r.part, r.serie.isNull() ? 0 : r.serie.toInt()}][r.exercise];
         };
-        for (const auto& [other, lines] : s.byPath)
-            if (!path || other != *path)
-                for (const auto& [at, line] : lines)
-                    std::for_each(line.rows.begin(), line.rows.end(), add);
+        if (all)
+            for (const auto& [at, line] : s.lines)
+                std::for_each(line.rows.begin(), line.rows.end(), add);
+        std::for_each(s.outside.begin(), s.outside.end(), add);
         std::for_each(s.placeless.begin(), s.placeless.end(), add);
         std::map<qint64, int> byPart;
         for (const auto& [series, counts] : bySeries) {
@@ -633,98 +686,117 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             stays.push_back({part, n});
         return stays;
     };
+    // The files each other part read, where asked for.
+    std::optional<std::map<qint64, std::set<qint64>>> readBy;
+    // Whether another part whose shots a series holds read a file this part did not that holds shots of
+    // its start number and code waiting: in that part's eyes the series may begin there.
+    const auto begunUnseen = [&](const Sequences& s, const std::map<qint64, int>& there) {
+        if (std::none_of(s.outside.begin(), s.outside.end(), [](const CutRow& r) { return r.state == 0; }))
+            return false;
+        if (!readBy) {
+            readBy.emplace();
+            for (const db::Row& r : m_db.query(QStringLiteral("SELECT DISTINCT datenbank, datei FROM lesungen")))
+                (*readBy)[r.at(0).toInt()].insert(r.at(1).toInt());
+        }
+        for (const auto& [part, n] : there) {
+            const std::set<qint64>& files = (*readBy)[part];
+            for (const CutRow& r : s.outside)
+                if (r.state == 0 && files.count(r.datei))
+                    return true;
+        }
+        return false;
+    };
     for (const auto& [key, s] : keys) {
         const auto& [barcode, stich] = key;
         int length = 0;
         const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(stich), length);
         if (exercises.empty() || length <= 0)
             continue;
-        for (const auto& [path, lineMap] : s.byPath) {
-            std::vector<const CutLine*> lines;
-            std::vector<std::pair<qint64, qint64>> places;
-            for (const auto& [at, line] : lineMap) {
-                lines.push_back(&line);
-                places.push_back(at);
-            }
-            // Whether the series after a split one across a replaced file wait on it; a series taken
-            // begins the count anew, and so do lines let go (the pieces leave them out).
-            bool afterSplit = false;
-            size_t cut = 0;
-            for (const Piece& piece : cutInto(lines, size_t(length))) {
-                if (piece.from != cut)
-                    afterSplit = false;
-                cut = piece.to;
-                Series series{barcode, stich,
-                              QStringLiteral("%1:%2").arg(places[piece.from].first).arg(places[piece.from].second)};
-                series.complete = piece.complete;
-                series.broken = piece.broken;
-                series.letGo = piece.letGo;
-                series.sameFile = file != nullptr;
-                series.afterSplit = !piece.taken && afterSplit;
-                bool waitsHere = false;
-                std::map<qint64, int> there;
-                for (size_t i = piece.from; i < piece.to; ++i) {
-                    const CutLine& line = *lines[i];
-                    const auto [datei, stelle] = places[i];
-                    if (series.sameFile && !file->holding(db::Value(stelle), line.kette))
-                        series.sameFile = false;
-                    const auto held
-                        = [&](auto&& test) { return std::find_if(line.rows.begin(), line.rows.end(), test); };
-                    if (held([&](const CutRow& r) { return r.part == open && r.state != 3; }) != line.rows.end()) {
-                        ++series.here;
-                        waitsHere = waitsHere || held([&](const CutRow& r) {
-                                                     return r.part == open && r.state == 0;
-                                                 }) != line.rows.end();
-                    } else if (const auto w = held([&](const CutRow& r) { return r.state == 0; });
-                               w != line.rows.end()) {
-                        ++there[w->part];
-                        series.theirs.push_back({w->part, datei, stelle});
-                    } else if (!line.keptBy.empty()) {
-                        ++there[line.keptBy.front()];
-                    } else if (const auto t = held([&](const CutRow& r) { return r.state == -1 || r.state == 2; });
-                               t != line.rows.end()) {
-                        ++there[t->part];
-                    }
+        std::vector<const CutLine*> lines;
+        std::vector<std::pair<qint64, qint64>> places;
+        for (const auto& [at, line] : s.lines) {
+            lines.push_back(&line);
+            places.push_back(at);
+        }
+        // Whether the series after a split one wait on it: the shooter's first series is the one an
+        // exercise takes. A series taken begins the count anew, and so do lines let go (the pieces
+        // leave them out).
+        bool afterSplit = false;
+        size_t cut = 0;
+        for (const Piece& piece : cutInto(lines, size_t(length))) {
+            if (piece.from != cut)
+                afterSplit = false;
+            cut = piece.to;
+            Series series{barcode, stich,
+                          QStringLiteral("%1:%2").arg(places[piece.from].first).arg(places[piece.from].second)};
+            series.complete = piece.complete;
+            series.broken = piece.broken;
+            series.letGo = piece.letGo;
+            series.overflow = piece.overflow;
+            series.sameFile = file != nullptr;
+            series.afterSplit = !piece.taken && afterSplit;
+            bool waitsHere = false;
+            std::map<qint64, int> there;
+            for (size_t i = piece.from; i < piece.to; ++i) {
+                const CutLine& line = *lines[i];
+                const auto [datei, stelle] = places[i];
+                if (series.sameFile && !file->holding(db::Value(stelle), line.kette))
+                    series.sameFile = false;
+                if (piece.overflow)
+                    series.values << line.value();
+                const auto held = [&](auto&& test) { return std::find_if(line.rows.begin(), line.rows.end(), test); };
+                if (held([&](const CutRow& r) { return r.part == open && r.state != 3; }) != line.rows.end()) {
+                    ++series.here;
+                    waitsHere = waitsHere
+                                || held([&](const CutRow& r) { return r.part == open && r.state == 0; })
+                                       != line.rows.end();
+                } else if (const auto w = held([&](const CutRow& r) { return r.state == 0; }); w != line.rows.end()) {
+                    ++there[w->part];
+                    series.theirs.push_back({w->part, datei, stelle});
+                } else if (!line.keptBy.empty()) {
+                    ++there[line.keptBy.front()];
+                } else if (const auto t = held([&](const CutRow& r) { return r.state == -1 || r.state == 2; });
+                           t != line.rows.end()) {
+                    ++there[t->part];
                 }
-                const bool acrossFiles = places[piece.from].first != places[piece.to - 1].first;
-                const size_t holders = there.size() + (series.here > 0 ? 1 : 0);
-                if (piece.taken)
-                    afterSplit = false;
-                else if (acrossFiles && holders > 1)
-                    afterSplit = true;
-                if (!waitsHere)
-                    continue;
-                for (const auto& [part, n] : there)
-                    series.there.push_back({part, n});
-                // Its shots by exercise, where every line of it is held here: the waiting row of the
-                // line, else (a series taken before, read again) the row taken.
-                const bool mine = !piece.taken || piece.taken->first == open;
-                if (series.here == int(piece.to - piece.from) && mine && !series.afterSplit)
-                    for (const PassageRow* ex : exercises) {
-                        Pile p{open, barcode, stich, piece.taken ? db::Value(piece.taken->second) : db::Value(), {}};
-                        p.exercise = ex->uebungID;
-                        p.key = series.key;
-                        p.taken = piece.taken.has_value();
-                        for (size_t i = piece.from; i < piece.to && p.shots.size() == i - piece.from; ++i) {
-                            const CutRow* pick = nullptr;
-                            for (const CutRow& r : lines[i]->rows)
-                                if (r.part == open && r.exercise == ex->uebungID && r.state != 3
-                                    && (!pick || (r.state == 0 && pick->state != 0)))
-                                    pick = &r;
-                            if (!pick)
-                                break;
-                            p.shots.push_back(shotOf(*pick, places[i].first, places[i].second, lines[i]->kette));
-                            if (pick->state == 0)
-                                p.waiting.push_back(pick->id);
-                        }
-                        if (p.shots.size() == piece.to - piece.from && !p.waiting.empty())
-                            series.shots.push_back(std::move(p));
-                    }
-                if (!piece.taken && !piece.complete && !piece.broken && series.there.empty()
-                    && !series.afterSplit)
-                    series.stays = outside(s, &path, length);
-                out.push_back(std::move(series));
             }
+            if (piece.taken)
+                afterSplit = false;
+            else if (there.size() + (series.here > 0 ? 1 : 0) > 1)
+                afterSplit = true;
+            if (!waitsHere)
+                continue;
+            for (const auto& [part, n] : there)
+                series.there.push_back({part, n});
+            series.begunUnseen = !series.theirs.empty() && begunUnseen(s, there);
+            // Its shots by exercise, where every line of it is held here: the waiting row of the line,
+            // else (a series taken before, read again) the row taken.
+            const bool mine = !piece.taken || piece.taken->first == open;
+            if (series.here == int(piece.to - piece.from) && mine && !series.afterSplit)
+                for (const PassageRow* ex : exercises) {
+                    Pile p{open, barcode, stich, piece.taken ? db::Value(piece.taken->second) : db::Value(), {}};
+                    p.exercise = ex->uebungID;
+                    p.key = series.key;
+                    p.taken = piece.taken.has_value();
+                    for (size_t i = piece.from; i < piece.to && p.shots.size() == i - piece.from; ++i) {
+                        const CutRow* pick = nullptr;
+                        for (const CutRow& r : lines[i]->rows)
+                            if (r.part == open && r.exercise == ex->uebungID && r.state != 3
+                                && (!pick || (r.state == 0 && pick->state != 0)))
+                                pick = &r;
+                        if (!pick)
+                            break;
+                        p.shots.push_back(shotOf(*pick, places[i].first, places[i].second, lines[i]->kette));
+                        if (pick->state == 0)
+                            p.waiting.push_back(pick->id);
+                    }
+                    if (p.shots.size() == piece.to - piece.from && !p.waiting.empty())
+                        series.shots.push_back(std::move(p));
+                }
+            if (!piece.taken && !piece.complete && !piece.broken && !piece.overflow && series.there.empty()
+                && !series.afterSplit)
+                series.stays = outside(s, false, length);
+            out.push_back(std::move(series));
         }
         // The waiting shots without a place, gathered by exercise and series as the part keeps them.
         std::map<std::pair<qint64, qint64>, Pile> gathered;
@@ -742,7 +814,7 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                 p.exercise = r.exercise;
                 p.key = r.serie.isNull() ? QString() : QStringLiteral("serie:") + r.serie.toString();
             }
-            p.shots.push_back({r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(), db::Value(), db::Value()});
+            p.shots.push_back({r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(), db::Value(), db::Value(), r.lesung});
             p.waiting.push_back(r.id);
         }
         for (auto& [at, p] : gathered) {
@@ -752,19 +824,18 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             series.here = int(p.shots.size());
             series.complete = series.here >= length;
             if (!series.complete && p.serie.isNull())
-                series.stays = outside(s, nullptr, length);
+                series.stays = outside(s, true, length);
             series.shots.push_back(std::move(p));
             out.push_back(std::move(series));
         }
     }
     return out;
 }
-
 void Ledger::takeIn(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Taking>& taking)
 {
     db::Statement shot(
-        m_db, QStringLiteral("SELECT punkte, tiefschuss, zeile, kette FROM online WHERE datenbank = ? AND datei = ?"
-                             " AND stelle = ? AND transferiert = 0 ORDER BY id LIMIT 1"));
+        m_db, QStringLiteral("SELECT punkte, tiefschuss, zeile, kette, lesung FROM online WHERE datenbank = ?"
+                             " AND datei = ? AND stelle = ? AND transferiert = 0 ORDER BY id LIMIT 1"));
     db::Statement gone(
         m_db,
         QStringLiteral("DELETE FROM online WHERE datenbank = ? AND datei = ? AND stelle = ? AND transferiert = 0"));
@@ -788,8 +859,8 @@ void Ledger::takeIn(qint64 open, const std::vector<PassageRow>& rows, const std:
             shot.reset();
             gone.execute({l.part, l.datei, l.stelle});
             for (const PassageRow* ex : exercises)
-                insert.execute(
-                    {s->barcode, r.at(0), s->stich, r.at(1), ex->uebungID, r.at(2), l.datei, l.stelle, r.at(3), open});
+                insert.execute({s->barcode, r.at(0), s->stich, r.at(1), ex->uebungID, r.at(2), l.datei, l.stelle, r.at(3),
+                                open, r.at(4)});
         }
         for (const qint64 part : from)
             named.execute({part, s->barcode, s->stich, s->key});
@@ -916,7 +987,9 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
             for (const Holding& h : s.there)
                 lines += h.lines;
             reason = brokenLine(who(s.barcode), lines, exercises.front()->description);
-        } else if (!s.there.empty() && !s.afterSplit)
+        } else if (s.overflow)
+            reason = tooManyLine(who(s.barcode), exercises.front()->description, s.values, length);
+        else if (!s.there.empty() && !s.afterSplit)
             reason = QStringLiteral(
                          "%1: la série du %2 est partagée, %3; elle n'est transférée dans %4 tant que ses coups ne"
                          " sont pas repris dans l'une à son démarrage!")
@@ -981,7 +1054,7 @@ std::vector<Ledger::Split> Ledger::splits(db::Connection& main, qint64 open, con
     std::vector<Split> out;
     Standings standings(m_db, main);
     for (const Series& s : series(open, &file, columns, rows)) {
-        if (s.theirs.empty() || s.broken)
+        if (s.theirs.empty() || s.broken || s.overflow)
             continue;
         // What the tick takes in on its own is not asked about, nor what the lost-file question covers.
         if (standings.takenInByTheTick(s))

@@ -18,9 +18,8 @@ namespace online {
 class ShotFile;
 
 // The record of the shot-data file as read now (table dateien): the one read before while the file
-// still begins with what was read of it (extended to the file's end, and taking the path it is read
-// under now, with the files it replaced under its old path), else a new one; 0 for a file without a
-// complete line. Called within a transaction.
+// still begins with what was read of it (extended to the file's end), wherever it lies now, else a new
+// one; 0 for a file without a complete line. Called within a transaction.
 qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file);
 
 // Whose a line of the shot-data file is, and which shots form a series: the one place that answers
@@ -63,6 +62,7 @@ public:
         db::Value stelle; // its place in the file it was read from
         db::Value kette;  // and its chain there
         db::Value datei;  // the file it was read from
+        db::Value lesung; // the reading that brought it
     };
     struct Pile {
         qint64 part = 0;
@@ -84,17 +84,24 @@ public:
     // (whose equal rows there are then that series', not this one's): one with other lines.
     bool tookAnother(qint64 part, qint64 exercise, const Pile& series);
 
-    // The one rule of what a series is. A start number's shots of a passage code in one shot-data file
-    // and in the files that replaced it under its path, in the order the scoring system wrote them
-    // (files in the order they were first read, lines in file order), whichever part read them, are cut
-    // into series of the code's length (the largest "Coupe" of its exercises), each from the first shot
-    // after the series before it; a series taken somewhere stands as it was taken, and the count starts
-    // again after it. A part writes a series where it holds every shot of it; one whose shots lie in
-    // several parts is split, and is never completed with the shots of the series after it. Lines let
-    // go at a start anew are no shots of any series: the series they fell in ends before them, lacking
-    // them, and the shots after them begin a series, as the person was told when letting them go. Shots
-    // read without a place in a file (an earlier version's) are gathered as the part keeps them: its
-    // waiting shots of a start number, code and exercise.
+    // The one rule of what a series is. A part's shots of a start number and passage code run through
+    // the files it read, one after another (the file that replaced its file under its path, a file moved,
+    // another file chosen, since it last started anew or from before where it kept waiting shots then),
+    // in the order the scoring system wrote them (files in the order they were first read, lines in file
+    // order); another part's shots join them only in a file both read, so that shots of a file that
+    // has since been replaced, which this part never read, are no part of its series. They are cut into
+    // series of the code's length (the largest "Coupe" of its exercises), each from the first shot after
+    // the series before it; a series taken somewhere stands as it was taken, and the count starts again
+    // after it. A series is whole where the reading that brought its last shot brought none after it;
+    // where it brought more (a shot sent twice, another part's stray shot before them, a second series
+    // at once), the run holds more shots than a series, which of them are the series cannot be told, and
+    // it is written nowhere. A part writes a series where it holds every shot of it; one whose shots lie
+    // in several parts is split, never completed with the shots of the series after it, and the series
+    // after it wait until it is taken whole: an exercise takes the shooter's first series. Lines let go
+    // at a start anew are no shots of any series: the series they fell in ends before them, lacking them,
+    // and the shots after them begin a series, as the person was told when letting them go. Shots read
+    // without a place in a file (an earlier version's) are gathered as the part keeps them: its waiting
+    // shots of a start number, code and exercise.
     struct Holding {
         qint64 part = 0;
         int lines = 0;
@@ -112,30 +119,34 @@ public:
         bool complete = false; // every shot of it is read (or it is a series taken before, read again)
         bool broken = false;   // a series taken before, or lines let go, came before it had every shot
         int letGo = 0;         // of its shots, those let go at a start anew
+        bool overflow = false; // it holds more shots than a series, read at once: written nowhere
+        QStringList values = {}; // of such a run, its shots' values
         int here = 0;          // its lines the open part holds
         // The other parts that hold its lines (as shots, kept lines or taken), and of those the
         // waiting shots.
         std::vector<Holding> there = {};
         std::vector<Theirs> theirs = {};
         bool sameFile = false; // every line of it is a line of the file read now
-        // A series before it in its sequence is split and runs across a file that replaced another:
-        // whether that one's first shots are his or stale ones decides where this one begins, so it is
-        // not written on either guess until that one is taken whole.
+        // A part that holds some of its shots waiting read a file the open part did not, which holds
+        // shots of its start number and code waiting: in that part's eyes it may begin there.
+        bool begunUnseen = false;
+        // A series before it in its sequence is split: the exercise takes the shooter's first series, so
+        // this one is not written until that one is taken whole.
         bool afterSplit = false;
         // By exercise of the open part, where it holds every line: its shots.
         std::vector<Pile> shots = {};
         // In progress here: other parts' series in progress of the start number and code that the cut
-        // does not reach (under another path, or without a place).
+        // does not reach (in a file the open part did not read, or without a place).
         std::vector<Holding> stays = {};
-        // Every other line a waiting shot, in the file read now: the scoring system went on with it here.
-        // So even where it follows a series written nowhere: its lines are then where it goes on, and it
-        // is written once that series is settled.
+        // Every other line a waiting shot, in the file read now, of parts that see no more of it than the
+        // open part: the scoring system went on with it here. So even where it follows a series written
+        // nowhere: its lines are then where it goes on, and it is written once that series is settled.
         bool goesOnHere() const
         {
             int others = 0;
             for (const Holding& h : there)
                 others += h.lines;
-            return sameFile && !broken && others == int(theirs.size());
+            return sameFile && !broken && !overflow && !begunUnseen && others == int(theirs.size());
         }
     };
     // The open part's series (those with a shot waiting here), in the order of their lines. The file,

@@ -136,15 +136,24 @@ QString brokenLine(const QString& who, int shots, const QString& exercise)
            + kNowhere;
 }
 
+QString tooManyLine(const QString& who, const QString& exercise, const QStringList& values, int length)
+{
+    return QStringLiteral("%1: la série du %2 a %3 coups pour %4 (%5)")
+               .arg(who, exercise)
+               .arg(values.size())
+               .arg(length)
+               .arg(values.join(QStringLiteral(", ")))
+           + kNowhere;
+}
+
 QString afterLine(const QString& who, const QString& exercise)
 {
-    return QStringLiteral("%1: où commence la série du %2 qui suit sa série partagée dépend de ses coups lus dans un"
-                          " fichier de données de tir remplacé depuis; elle n'est transférée qu'une fois celle-ci reprise"
+    return QStringLiteral("%1: la série du %2 qui suit sa série partagée n'est transférée qu'une fois celle-ci reprise"
                           " dans une base de données à son démarrage!")
         .arg(who, exercise);
 }
 
-bool lacksShots(const QString& line)
+bool writtenNowhere(const QString& line)
 {
     return line.endsWith(kNowhere);
 }
@@ -320,6 +329,10 @@ void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& lo
                                         " AND id NOT IN (SELECT value FROM json_each(?))"),
                          {number, keep ? list(notHeld.shots) : QStringLiteral("[]")});
         onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?"), {number});
+        // Its series run through the files it reads from now on; where it keeps waiting shots, they go on
+        // from the files before.
+        if (!keep || notHeld.empty())
+            onlineDb.execute(QStringLiteral("DELETE FROM lesungen WHERE datenbank = ?"), {number});
         onlineDb.execute(
             QStringLiteral("DELETE FROM ungelesen WHERE datenbank = ? AND id NOT IN (SELECT value FROM json_each(?))"),
             {number, keep ? list(notHeld.lines) : QStringLiteral("[]")});

@@ -84,7 +84,8 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
             waiting[{startNumber(r.at(0).toString()), r.at(1).toInt()}].push_back(r.at(2).toInt());
         std::set<std::pair<QString, qint64>> named;
         std::set<std::tuple<QString, qint64, qint64>> namedByExercise;
-        // Its series that lack shots, by exercise, as its series are counted.
+        // Its series that no festival transfers (lacking shots, or more than a series), by exercise, as its
+        // series are counted.
         int never = 0;
         std::set<QString> reasons;
         // Its shots of series split with the open database are named as such, not as its own.
@@ -106,7 +107,7 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
             namedByExercise.insert({key.first, key.second, r.at(2).toInt()});
             if (!r.at(3).isNull() && !halves.count(key)) {
                 reasons.insert(r.at(3).toString());
-                never += lacksShots(r.at(3).toString());
+                never += writtenNowhere(r.at(3).toString());
             }
         }
         // Its series that shots let go at this start left lacking, before its tick names them.
@@ -177,17 +178,19 @@ QString waitingElsewhereText(const std::vector<WaitingElsewhere>& waiting)
         closing << s + QLatin1Char('.');
     }
     // A series in progress there is joined by the tick only where the scoring system goes on with it in
-    // the same shot-data file; in a file that replaced it, it is split, and asked about.
+    // the same shot-data file; in another, it is split and asked about where this festival read the file
+    // it began in too, and is no part of this festival's series where it did not.
     if (inProgress)
         closing << QStringLiteral(
             "Une série en cours là-bas que le système de tir poursuit ici dans le même fichier de données de"
-            " tir y est jointe; poursuivie dans un fichier qui le remplace sous son chemin, elle est"
-            " partagée, et le démarrage demande s'il faut la reprendre. Les autres y restent.");
+            " tir y est jointe; poursuivie dans un autre fichier, elle est partagée si celle-ci a lu aussi"
+            " le fichier où elle a commencé, et le démarrage demande s'il faut la reprendre. Les autres y"
+            " restent.");
     if (apart)
         closing << QStringLiteral(
             "Une série en cours dans une base de données tenue à part n'est pas jointe ici: poursuivie ici,"
-            " dans le même fichier de données de tir ou dans un fichier qui le remplace sous son chemin,"
-            " elle est partagée, et le démarrage demande s'il faut la reprendre.");
+            " elle est partagée si celle-ci a lu aussi le fichier de données de tir où elle a commencé, et le"
+            " démarrage demande s'il faut la reprendre.");
     if (lost)
         closing << QStringLiteral("Celles d'une base de données introuvable y restent.");
     if (split)
@@ -525,6 +528,7 @@ qint64 settleParts(db::Connection& onlineDb, db::Connection& main, qint64 number
                 continue;
             onlineDb.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
             onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
+            onlineDb.execute(QStringLiteral("UPDATE lesungen SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
             onlineDb.execute(QStringLiteral("UPDATE OR REPLACE wartend SET datenbank = ? WHERE datenbank = ?"), {number, w.number});
             onlineDb.execute(QStringLiteral("DELETE FROM datenbanken WHERE id = ?"), {w.number});
         } else if (take) {

@@ -3,6 +3,7 @@
 #include "exchange/OnlineTick.h"
 
 #include "app/Converters.h"
+#include "platform/db/Functions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -90,13 +91,22 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     const ColumnMap& c = setup.columns;
     db::Transaction t(onlineDb);
     const qint64 datei = fileRecord(onlineDb, file);
+    // This reading: what it brings is told from what came in another, and its file is one the part read.
+    qint64 reading = 0;
+    const auto readingNumber = [&] {
+        if (reading == 0) {
+            onlineDb.execute(QStringLiteral("INSERT INTO lesungen (datenbank, datei) VALUES (?, ?)"), {number, datei});
+            reading = onlineDb.lastInsertId();
+        }
+        return reading;
+    };
     db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei,"
-                                                  " stelle, kette, serie, datenbank) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                                  " stelle, kette, serie, datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette,"
-                                                      " datenbank) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                                      " datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
     const auto take = [&](const QString& line, qint64 print, const db::Value& fileId, const db::Value& stelle, const db::Value& kette,
-                          const db::Value& serie) {
+                          const db::Value& serie, const db::Value& lesung) {
         const LineShot s = readShotLine(line, c);
         if (s.kind == LineShot::Dropped)
             return Taken::Dropped;
@@ -108,22 +118,22 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                 continue;
             matched = true;
             insert.execute({s.startnr, s.primary, s.practice.toLongLong(), s.secondary, row.uebungID, print, fileId, stelle, kette, serie,
-                            number});
+                            number, lesung.isNull() ? db::Value(readingNumber()) : lesung});
             ++result.shotsStored;
         }
         return matched ? Taken::Stored : Taken::UnknownCode;
     };
 
-    // Lines kept for a passage code the map now holds are read first, in the order they came; the
-    // others stay kept.
+    // Lines kept for a passage code the map now holds are read first, in the order they came, each as
+    // of the reading that kept it; the others stay kept.
     std::set<QString> mapped;
     for (const PassageRow& row : setup.rows)
         mapped.insert(row.code);
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, datei, stelle, kette, serie"
-                                                          " FROM ungelesen WHERE datenbank = ? ORDER BY id"),
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, datei, stelle, kette, serie,"
+                                                          " lesung FROM ungelesen WHERE datenbank = ? ORDER BY id"),
                                            {number}))
         if (mapped.count(r.at(1).toString())) {
-            take(r.at(2).toString(), r.at(3).toInt(), r.at(4), r.at(5), r.at(6), r.at(7));
+            take(r.at(2).toString(), r.at(3).toInt(), r.at(4), r.at(5), r.at(6), r.at(7), r.at(8));
             onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {r.at(0)});
         }
 
@@ -137,7 +147,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             continue;
         }
         const QString line = file.text(i);
-        switch (take(line, file.print(i), datei, lines[i].place, lines[i].chain, db::Value())) {
+        switch (take(line, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), db::Value())) {
         case Taken::Stored:
             host.events();
             break;
@@ -150,11 +160,16 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         case Taken::UnknownCode: {
             const QString code = shotField(line, c.practice);
             ++report.unknownCodes[code];
-            keepUnread.execute({code, line, file.print(i), datei, lines[i].place, lines[i].chain, number});
+            keepUnread.execute({code, line, file.print(i), datei, lines[i].place, lines[i].chain, number, readingNumber()});
             break;
         }
         }
     }
+    // A file read without a line brought is read all the same: another part's shots in it may join
+    // this part's series.
+    if (datei != 0 && reading == 0
+        && !db::exists(onlineDb, QStringLiteral("SELECT 1 FROM lesungen WHERE datenbank = ? AND datei = ?"), {number, datei}))
+        readingNumber();
     if (setup.beforeStep)
         setup.beforeStep(TickStep::Resume);
     const qint64 end = lines.empty() ? 0 : lines.back().end;

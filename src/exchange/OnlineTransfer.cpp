@@ -215,9 +215,8 @@ private:
         std::vector<const Ledger::Pile*> complete;
         if (const auto whole = m_whole.find(row.uebungID); whole != m_whole.end())
             for (const Ledger::Pile& p : whole->second) {
-                const int shots = int(p.shots.size());
-                if (shots > length && !p.taken)
-                    tooMany(row, p, shots, length);
+                if (int(p.shots.size()) > length && !p.taken)
+                    tooMany(row, p, length);
                 else
                     complete.push_back(&p);
             }
@@ -262,13 +261,13 @@ private:
     }
 
     // A series with more shots than its passage (sent twice, a shot repeated) cannot be cut into the
-    // passage's shots: it waits, named once with its reason, until a new start clears it.
-    void tooMany(const PassageRow& row, const Ledger::Pile& series, int shots, int length)
+    // passage's shots: it waits, named once with its shots, and no festival transfers it.
+    void tooMany(const PassageRow& row, const Ledger::Pile& series, int length)
     {
-        const QString line = QStringLiteral("%1: la série du %2 a %3 coups pour %4, la série n'est pas transférée!")
-                                 .arg(who(series.barcode), row.description)
-                                 .arg(shots)
-                                 .arg(length);
+        QStringList values;
+        for (const Ledger::Shot& s : series.shots)
+            values << QString::number(s.punkte.toDouble(), 'g', 15);
+        const QString line = tooManyLine(who(series.barcode), row.description, values, length);
         if (m_wait.execute({m_number, series.barcode, row.code.toLongLong(), row.uebungID, series.key, line}) > 0)
             tell(line);
     }

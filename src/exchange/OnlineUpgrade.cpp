@@ -50,6 +50,13 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     }
     addColumn(QStringLiteral("online"), "serie", "INTEGER");
     addColumn(QStringLiteral("ungelesen"), "serie", "INTEGER");
+    // The reading that brought a shot or kept line, and the files each database read.
+    addColumn(QStringLiteral("online"), "lesung", "INTEGER");
+    addColumn(QStringLiteral("ungelesen"), "lesung", "INTEGER");
+    const bool readingsKnown = db::exists(
+        onlineDb, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'lesungen'"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS lesungen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " datenbank INTEGER NOT NULL, datei INTEGER NOT NULL)"));
     addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
     if (!hasColumn(QStringLiteral("wartend"), "serie")) {
         // Its key takes the database and the series: a new table in its place. What was named before
@@ -83,6 +90,13 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
                          {kLogFile, number});
     }
     onlineDb.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS parameter_datenbank ON parameter (datenbank)"));
+    // A previous version kept no readings: a database read the files it holds lines of, in their order.
+    if (!readingsKnown)
+        onlineDb.execute(QStringLiteral(
+            "INSERT INTO lesungen (datenbank, datei) SELECT datenbank, datei FROM (SELECT datenbank, datei FROM online"
+            " UNION SELECT datenbank, datei FROM ungelesen UNION SELECT datenbank, datei FROM altgelesen)"
+            " WHERE datenbank IS NOT NULL AND datei IS NOT NULL ORDER BY datei, datenbank"));
+    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS lesungen_datenbank ON lesungen (datenbank, datei)"));
     // Each database's shots by their state: a tick finds what another keeps, and what waits, without
     // walking every shot.
     onlineDb.execute(QStringLiteral("DROP INDEX IF EXISTS online_serie"));

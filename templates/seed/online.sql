@@ -5,12 +5,14 @@
 -- of every line of that file up to and with it. A line kept with its place is that
 -- very line while the file holds it there with everything before it unchanged; one without (or from
 -- a file since replaced) is known by its content. So a file read again from its first line does not
--- bring a shot a second time, and a line kept for one database is not read for another. A start
--- number's shots of a passage code in one file and the files that replaced it under its path (pfad),
--- whichever database read them, are cut into series in the order of their files and places.
+-- bring a shot a second time, and a line kept for one database is not read for another. A database's
+-- shots of a start number and passage code run through the files it read (lesungen), in the order of
+-- their files and places; another database's shots join them only in a file both read. They are cut
+-- into series there.
 
--- The shot-data files read, in the order they were first read: a file is the one read before under its
--- path while its first laenge bytes still chain to kette (it only grew); otherwise it is another.
+-- The shot-data files read, in the order they were first read: a file is one read before while its
+-- first laenge bytes still chain to kette (it only grew, or was moved: pfad is where it was first read);
+-- otherwise it is another.
 CREATE TABLE dateien (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     laenge          INTEGER NOT NULL,
@@ -34,9 +36,11 @@ CREATE TABLE online (
     datei           INTEGER,
     stelle          INTEGER,
     kette           INTEGER,
-    serie           INTEGER
+    serie           INTEGER,
+    lesung          INTEGER
 );
--- transferiert: 0 waiting, -1 taken, 2 taken before the database last started anew (its line stays
+-- lesung: the reading that brought it (a row of lesungen), so that shots read at once are told from
+-- shots read in a later tick. transferiert: 0 waiting, -1 taken, 2 taken before the database last started anew (its line stays
 -- that database's), 3 let go at a start anew (no shot, and no database keeps its line; it keeps its
 -- place, so that the series it was in lacks it). serie: of a series taken, the id of its first shot.
 -- Which shots form a series is cut from the lines of the shot-data file; shots without a place (an
@@ -60,6 +64,17 @@ CREATE TABLE datenbanken (
     pfad            TEXT,
     protokoll       TEXT
 );
+
+-- The readings of the shot-data files, in order: a database's reading of a file that brought a line,
+-- or that was its first of that file. The files a database read since it last started anew (or before,
+-- where it kept waiting shots then) are those its shots run through, and where another database's
+-- shots may join them.
+CREATE TABLE lesungen (
+    id              INTEGER PRIMARY KEY AUTOINCREMENT,
+    datenbank       INTEGER NOT NULL,
+    datei           INTEGER NOT NULL
+);
+CREATE INDEX lesungen_datenbank ON lesungen (datenbank, datei);
 
 -- One row per database. Anzahl: the next line of the shot-data file to read. Versatz and Kette:
 -- the byte offset of that line and the chain over the lines before it, so that a replaced file is
@@ -104,8 +119,9 @@ CREATE INDEX geschrieben_zeile ON geschrieben (zeile);
 
 -- Series that wait untransferred, named once for each reason: complete ones (a start number that
 -- matched no shooter yet, a shooter with results in the exercise, a weapon not admitted), and those
--- split between databases, lacking a shot or beside shots that are no part of them. serie: the series'
--- first line ("file:place" of the shot-data file), the same in every database; '' (or "serie:N") for
+-- split between databases, following a split one, lacking a shot, holding more shots than a series, or
+-- beside shots that are no part of them. serie: the series' first line ("file:place" of the shot-data
+-- file), the same in every database that reads it there; '' (or "serie:N") for
 -- shots gathered without a place. grund: the log line that named it.
 CREATE TABLE wartend (
     datenbank       INTEGER NOT NULL,
@@ -119,7 +135,8 @@ CREATE TABLE wartend (
 
 -- Shot-data lines of a passage code that the passage map did not hold when they were read, and lines
 -- taken over from another database at Start: read again, in their order, by the first tick whose map
--- holds their code. serie: the series they make (lines taken over), else NULL.
+-- holds their code. serie: the series they make (lines taken over), else NULL. lesung: the reading that
+-- kept it, which its shots keep.
 CREATE TABLE ungelesen (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     stichID         TEXT,
@@ -129,7 +146,8 @@ CREATE TABLE ungelesen (
     datei           INTEGER,
     stelle          INTEGER,
     kette           INTEGER,
-    serie           INTEGER
+    serie           INTEGER,
+    lesung          INTEGER
 );
 
 -- The lines an earlier version read for a database, which kept them only as parts of the shot-data

@@ -24,12 +24,15 @@ using onlinetest::pointsOf;
 using onlinetest::series;
 
 // Anna's series of B Kurz (six shots): her first three are read in the original, the other three in its
-// copy (kept apart, "Non" to its first question), in the same shot-data file or in one that replaced it.
-// Her next series then comes in the copy or in the original. The split series is named as split, never
-// completed with the next one, which is written where it was read; each Start asks about the split
-// series, and "Oui" makes it whole where it is said. Across a new file the next series waits, named,
-// until then: whether the split one's first shots are hers or stale decides where it begins. Without a
-// copy, the original writes her first series and names the next as one of a shooter with results.
+// copy (kept apart, "Non" to its first question), which read the same file, in it or in the file that
+// replaced it (which the original never read: there only the copy sees the split, and answers it). Her
+// next series then comes in the copy or in the original. The split series is named as
+// split, never completed with the next one, and the next one waits, named, until the split one is taken
+// whole: an exercise takes the shooter's first series. Each Start asks about the split series, and "Oui"
+// makes it whole where it is said: said where her next series waits, her first is written there and the
+// next is named as a second series of hers; said in the other festival, her first is written there and
+// the next, no longer after a split one, where it waits. Without a copy, the original writes her first
+// series and names the next as one of a shooter with results.
 TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
 {
     const QStringList anna = series(1002, 2, {9, 9, 9, 10, 10, 10});
@@ -40,10 +43,13 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
     const struct {
         const char* name;
         Next next;
-        bool replaced; // the scoring system starts a new file under the same path after her first three shots
-    } cases[] = {{"the next series in the copy", Next::InCopy, false},
-                 {"the next series in the original", Next::InOriginal, false},
-                 {"a new file after her first three shots, the next series in the copy", Next::InCopy, true}};
+        bool replaced;  // the scoring system starts a new file under the same path after her first three shots
+        bool takenThere; // "Oui" where her next series waits
+    } cases[] = {{"the next series in the copy", Next::InCopy, false, false},
+                 {"the next series in the original", Next::InOriginal, false, false},
+                 {"a new file after her first three shots, the next series in the copy, taken whole there",
+                  Next::InCopy, true, true},
+                 {"the next series in the copy, taken whole there", Next::InCopy, false, true}};
     const QString split
         = QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 3 coup(s) ici et 3 lus pour %1; elle"
                          " n'est transférée dans aucune des deux tant que ses coups ne sont pas repris dans l'une à"
@@ -51,18 +57,21 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
     const QString asked
         = QStringLiteral("- Meier Anna (code de bar 1002), B Kurz: 3 coup(s) ici et 3 coup(s) lus pour %1");
     const QString after
-        = QStringLiteral("Schütze Meier Anna: où commence la série du B Kurz qui suit sa série partagée dépend de ses"
-                         " coups lus dans un fichier de données de tir remplacé depuis; elle n'est transférée qu'une"
+        = QStringLiteral("Schütze Meier Anna: la série du B Kurz qui suit sa série partagée n'est transférée qu'une"
                          " fois celle-ci reprise dans une base de données à son démarrage!");
+    const QString hasResults
+        = QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto [original, copy] = copiedAfter(anna.mid(0, 3));
         const QString atOriginal = shown(*original);
         const QString atCopy = shown(*copy);
-        // The copy keeps apart, starts anew and reads her last three shots: the series is split.
+        // The copy keeps apart, starts anew and reads the file (the original's three shots), then her
+        // last three shots: the series is split.
         gConnection = copy;
         auto w = load();
         startWith(*w, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
+        w->Timer1_Timer();
         if (c.replaced)
             writeShots(anna.mid(3));
         else
@@ -70,7 +79,8 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
         w->Timer1_Timer();
         EXPECT_TRUE(w->txtLog->toPlainText().contains(split.arg(atOriginal))) << w->txtLog->toPlainText().toStdString();
         // Her next series, half of it before a tick and half before the next.
-        db::Connection& nextIn = c.next == Next::InCopy ? *copy : *original;
+        const std::shared_ptr<db::Connection> nextIn = c.next == Next::InCopy ? copy : original;
+        const std::shared_ptr<db::Connection> other = c.next == Next::InCopy ? original : copy;
         if (c.next == Next::InOriginal) {
             w->mnuStop_Click();
             EXPECT_TRUE(w->close());
@@ -96,47 +106,54 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
         }
         appendShots(bytesOf(next.mid(0, 3)));
         w->Timer1_Timer();
-        EXPECT_TRUE(pointsIn(nextIn, 2, 2).isEmpty());
+        EXPECT_TRUE(pointsIn(*nextIn, 2, 2).isEmpty());
         appendShots(bytesOf(next.mid(3)));
         w->Timer1_Timer();
-        // Across the new file, where her next series begins depends on the split one's shots, which may
-        // be a series of hers or stale ones: it waits, named, until the split series is taken whole.
-        EXPECT_EQ(pointsIn(nextIn, 2, 2), c.replaced ? QStringList{} : second);
-        EXPECT_EQ(w->txtLog->toPlainText().contains(after), c.replaced) << w->txtLog->toPlainText().toStdString();
+        // Her first series is split: her next waits, named, and is never her result meanwhile.
+        EXPECT_TRUE(pointsIn(*nextIn, 2, 2).isEmpty());
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(after)) << w->txtLog->toPlainText().toStdString();
         EXPECT_FALSE(w->txtLog->toPlainText().contains(QStringLiteral("n'en font pas partie")))
             << w->txtLog->toPlainText().toStdString();
         w->mnuStop_Click();
+        if (c.takenThere) {
+            // "Oui" where it waits: her first series there, the next a second series of hers.
+            const int before = int(ui.messageTexts().size());
+            startWith(*w, {ui::Answer::No, ui::Answer::Yes});
+            EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(asked.arg(atOriginal)))
+                << ui.messageTexts().at(before + 1).toStdString();
+            w->Timer1_Timer();
+            EXPECT_EQ(pointsIn(*nextIn, 2, 2), first);
+            EXPECT_TRUE(w->txtLog->toPlainText().contains(hasResults)) << w->txtLog->toPlainText().toStdString();
+            w->mnuStop_Click();
+        }
         EXPECT_TRUE(w->close());
         EXPECT_FALSE(logText(w->logPath()).contains(QStringLiteral("coups pour")))
             << logText(w->logPath()).toStdString();
+        if (c.takenThere) {
+            EXPECT_EQ(rowsIn(*other, 2), 0);
+            continue;
+        }
 
         // The other festival, going on: asked about the split series; "Oui" makes it whole there. Its
         // notice names the series that waits for it.
-        db::Connection& other = c.next == Next::InCopy ? *original : *copy;
-        gConnection = c.next == Next::InCopy ? original : copy;
+        gConnection = other;
         auto o = load();
         const int before = int(ui.messageTexts().size());
-        if (c.replaced)
-            startWith(*o, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
-        else
-            startWith(*o, {ui::Answer::No, ui::Answer::Yes});
-        ASSERT_EQ(ui.messageTexts().size(), before + (c.replaced ? 3 : 2));
+        startWith(*o, {ui::Answer::No, ui::Answer::Yes, ui::Answer::OK});
+        ASSERT_EQ(ui.messageTexts().size(), before + 3);
         EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(asked.arg(c.next == Next::InCopy ? atCopy : atOriginal)))
             << ui.messageTexts().at(before + 1).toStdString();
-        if (c.replaced) {
-            EXPECT_TRUE(ui.messageTexts().at(before + 2).contains(QStringLiteral("- ") + after))
-                << ui.messageTexts().at(before + 2).toStdString();
-        }
+        EXPECT_TRUE(ui.messageTexts().at(before + 2).contains(QStringLiteral("- ") + after))
+            << ui.messageTexts().at(before + 2).toStdString();
         o->Timer1_Timer();
-        EXPECT_EQ(pointsIn(other, 2, 2), first);
+        EXPECT_EQ(pointsIn(*other, 2, 2), first);
         o->mnuStop_Click();
         EXPECT_TRUE(o->close());
-        if (c.replaced) {
-            // Where her next series begins is known now: the festival that holds it writes it.
-            gConnection = c.next == Next::InCopy ? copy : original;
-            oneTick({ui::Answer::No}, [](frmOnline&) {});
-        }
-        EXPECT_EQ(pointsIn(nextIn, 2, 2), second);
+        // Her first series taken, the festival that holds her next writes it.
+        EXPECT_TRUE(pointsIn(*nextIn, 2, 2).isEmpty());
+        gConnection = nextIn;
+        oneTick({ui::Answer::No}, [](frmOnline&) {});
+        EXPECT_EQ(pointsIn(*nextIn, 2, 2), second);
     }
 
     // Without a copy: her first series, then the next, named as a second series of hers.
@@ -154,65 +171,86 @@ TEST_F(OnlineWindowTest, ASeriesSplitWithACopyIsNeverCompletedByTheNextSeries)
     EXPECT_EQ(pointsIn(*alone, 2, 2), first);
     w->mnuStop_Click();
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(logText(w->logPath())
-                  .count(QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas"
-                                        " transférée!")),
-              1)
-        << logText(w->logPath()).toStdString();
+    EXPECT_EQ(logText(w->logPath()).count(hasResults), 1) << logText(w->logPath()).toStdString();
 }
 
-// Anna's first three shots of B Kurz are read by festival Y; the scoring system's next file under the
-// same path holds her last three, read by X: the series is split. Her next series begins while a third
-// festival, Z, is open, and goes on in the same file while X is. X's Start says that a series in
-// progress in Z that the scoring system goes on with here is joined, and the tick joins it: it waits
-// in X, named, until the split series is taken whole there ("Oui"), and is then a second series of hers.
+// Anna's first three shots of B Kurz are read by festival Y; X reads that file too (they are Y's), and
+// the scoring system's next file under the same path, which holds her last three: the series is split.
+// Her next series begins while a third festival, Z, is open, and goes on in the same file while X is.
+// Where Z read the first file too, X's Start says that a series in progress in Z that the scoring
+// system goes on with here is joined, and the tick joins it. Where Z did not, Z does not take X's
+// three shots into her series in progress there: in X's eyes they end a series begun in a file Z never
+// read, so Z names the series as split; X's tick joins Z's shots all the same, as it sees all Z saw.
+// Either way her next series waits in X, named, until the split series is taken whole there ("Oui"),
+// and is then a second series of hers.
 TEST_F(OnlineWindowTest, ASeriesInProgressElsewhereAfterASplitOneIsJoinedAsStartSays)
 {
     const std::shared_ptr<db::Connection> festivalX = gConnection;
-    const auto festivalY = otherFestival();
-    const auto festivalZ = otherFestival();
     const QStringList anna = series(1002, 2, {9, 9, 9, 10, 10, 10});
     const QStringList next = series(1002, 2, std::vector<int>(6, 8), {70, 71, 72, 73, 74, 75});
-    freshStation();
-    writeShots(anna.mid(0, 3));
-    gConnection = festivalY;
-    oneTick({ui::Answer::Yes}, [](frmOnline&) {});
-    writeShots(anna.mid(3));
-    gConnection = festivalX;
-    oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
-    appendShots(bytesOf(next.mid(0, 2)));
-    gConnection = festivalZ;
-    oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+    for (const bool zReadFirst : {true, false}) {
+        SCOPED_TRACE(zReadFirst ? "Z read the first file" : "Z did not read the first file");
+        const auto festivalY = otherFestival();
+        const auto festivalZ = otherFestival();
+        freshStation();
+        festivalX->execute(QStringLiteral("DELETE FROM punkte"));
+        writeShots(anna.mid(0, 3));
+        gConnection = festivalY;
+        oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+        gConnection = festivalX;
+        oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+        if (zReadFirst) {
+            gConnection = festivalZ;
+            oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+        }
+        writeShots(anna.mid(3));
+        gConnection = festivalX;
+        oneTick({ui::Answer::No, ui::Answer::OK}, [](frmOnline&) {});
+        appendShots(bytesOf(next.mid(0, 2)));
+        gConnection = festivalZ;
+        oneTick({zReadFirst ? ui::Answer::No : ui::Answer::Yes, ui::Answer::OK}, [&](frmOnline& z) {
+            EXPECT_EQ(z.txtLog->toPlainText().contains(
+                          QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 2 coup(s) ici et 3 lus"
+                                         " pour %1")
+                              .arg(shown(*festivalX))),
+                      !zReadFirst)
+                << z.txtLog->toPlainText().toStdString();
+            EXPECT_FALSE(z.txtLog->toPlainText().contains(QStringLiteral("y sont joints")))
+                << z.txtLog->toPlainText().toStdString();
+        });
 
-    gConnection = festivalX;
-    auto w = load();
-    const int before = int(ui.messageTexts().size());
-    startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
-    EXPECT_TRUE(ui.messageTexts().at(before + 2).contains(
-        QStringLiteral("Une série en cours là-bas que le système de tir poursuit ici dans le même fichier de données"
-                       " de tir y est jointe")))
-        << ui.messageTexts().at(before + 2).toStdString();
-    appendShots(bytesOf(next.mid(2)));
-    w->Timer1_Timer();
-    const QString box = w->txtLog->toPlainText();
-    EXPECT_TRUE(box.contains(QStringLiteral("Schütze Meier Anna: 2 coup(s) de la série du B Kurz lus pour %1 y sont joints.")
-                                 .arg(shown(*festivalZ))))
-        << box.toStdString();
-    EXPECT_FALSE(box.contains(QStringLiteral("pas reprise(s)"))) << box.toStdString();
-    EXPECT_TRUE(box.contains(QStringLiteral("Schütze Meier Anna: où commence la série du B Kurz qui suit sa série partagée")))
-        << box.toStdString();
-    EXPECT_TRUE(pointsIn(*festivalX, 2, 2).isEmpty());
-    w->mnuStop_Click();
+        gConnection = festivalX;
+        auto w = load();
+        const int before = int(ui.messageTexts().size());
+        startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
+        EXPECT_EQ(ui.messageTexts().at(before + 2).contains(QStringLiteral(
+                      "Une série en cours là-bas que le système de tir poursuit ici dans le même fichier de données"
+                      " de tir y est jointe")),
+                  zReadFirst)
+            << ui.messageTexts().at(before + 2).toStdString();
+        appendShots(bytesOf(next.mid(2)));
+        w->Timer1_Timer();
+        const QString box = w->txtLog->toPlainText();
+        EXPECT_TRUE(
+            box.contains(QStringLiteral("Schütze Meier Anna: 2 coup(s) de la série du B Kurz lus pour %1 y sont joints.")
+                             .arg(shown(*festivalZ))))
+            << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("pas reprise(s)"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("Schütze Meier Anna: la série du B Kurz qui suit sa série partagée")))
+            << box.toStdString();
+        EXPECT_TRUE(pointsIn(*festivalX, 2, 2).isEmpty());
+        w->mnuStop_Click();
 
-    startWith(*w, {ui::Answer::No, ui::Answer::Yes});
-    w->Timer1_Timer();
-    EXPECT_EQ(pointsIn(*festivalX, 2, 2), (QStringList{"9", "9", "9", "10", "10", "10"}));
-    EXPECT_TRUE(w->txtLog->toPlainText().contains(
-        QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!")))
-        << w->txtLog->toPlainText().toStdString();
-    w->mnuStop_Click();
-    EXPECT_TRUE(w->close());
-    EXPECT_EQ(rowsIn(*festivalY, 2) + rowsIn(*festivalZ, 2), 0);
+        startWith(*w, {ui::Answer::No, ui::Answer::Yes});
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsIn(*festivalX, 2, 2), (QStringList{"9", "9", "9", "10", "10", "10"}));
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(
+            QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!")))
+            << w->txtLog->toPlainText().toStdString();
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(rowsIn(*festivalY, 2) + rowsIn(*festivalZ, 2), 0);
+    }
 }
 
 // Festival X reads Hans's first four shots of A Feld from the scoring system's file; festival Y, at
@@ -266,6 +304,145 @@ TEST_F(OnlineWindowTest, ASeriesGoesOnInTheFileThatReplacesItsFileWhateverAnothe
                                                            .arg(w.mDatenbank)),
                       QStringList{"10"});
         });
+    }
+}
+
+// Anna's shots of B Kurz run through the files her festival read one after another: her first three in
+// day1.csv; Stop; the scoring system's next file chosen, under another name or (the control) the same
+// path; Start going on ("Non"), or anew keeping her waiting shots ("Oui", then "Non" to letting them
+// go). Her last three there make her series with the first, written whole, and her next series is named
+// as a second series of hers: nothing of hers waits for good, and nothing is named as no part of it.
+TEST_F(OnlineWindowTest, ASeriesGoesOnInTheNextFileItsFestivalReads)
+{
+    const QStringList anna = series(1002, 2, {9, 9, 9, 10, 10, 10});
+    const QStringList next = series(1002, 2, std::vector<int>(6, 8), {70, 71, 72, 73, 74, 75});
+    const QString day1 = folder + QStringLiteral("/day1.csv");
+    const struct {
+        const char* name;
+        bool otherName;
+        bool anew;
+    } cases[] = {{"another name, going on", true, false},
+                 {"another name, anew keeping her shots", true, true},
+                 {"the same path, going on", false, false},
+                 {"the same path, anew keeping her shots", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        setup.shotFile = day1;
+        writeShots(anna.mid(0, 3));
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes});
+        w->Timer1_Timer();
+        w->mnuStop_Click();
+        setup.shotFile = c.otherName ? folder + QStringLiteral("/day2.csv") : day1;
+        writeShots(anna.mid(3));
+        const int before = int(ui.messageTexts().size());
+        if (c.anew) {
+            startWith(*w, {ui::Answer::Yes, ui::Answer::No});
+            EXPECT_TRUE(ui.messageTexts().at(before + 1).contains(
+                QStringLiteral("- Meier Anna (code de bar 1002), B Kurz: 3 coup(s)\r\n")))
+                << ui.messageTexts().at(before + 1).toStdString();
+        } else {
+            startWith(*w, {ui::Answer::No});
+        }
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(2, 2)), (QStringList{"9", "9", "9", "10", "10", "10"}));
+        EXPECT_TRUE(w->txtLog->toPlainText().contains(QStringLiteral("Nouveau fichier de données de tir")) || c.anew)
+            << w->txtLog->toPlainText().toStdString();
+        for (const QStringList& shots : {next.mid(0, 3), next.mid(3)}) {
+            appendShots(bytesOf(shots));
+            w->Timer1_Timer();
+        }
+        EXPECT_EQ(pointsOf(results(2, 2)), (QStringList{"9", "9", "9", "10", "10", "10"}));
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        EXPECT_EQ(log.count(QStringLiteral(
+                      "Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
+                  1)
+            << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("n'en font pas partie"))) << log.toStdString();
+        // What waits is her second series, named; her first three shots are her series written.
+        EXPECT_EQ(testenv::queryRows(onlinePath(),
+                                     QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
+                  QStringList{"6"});
+    }
+}
+
+// More shots than a series, read before the series could be written, are named with their shots and
+// written nowhere, as the transfer has always done with one of 11 for 10: which of them make the series
+// cannot be told. Anna's 9 8 10 7 10 9 of B Kurz with her second shot sent twice, in one reading or
+// over two; her series and her next one read at once; her series read after another festival's stray
+// shot of hers. Another festival's Start names the series and promises no transfer of it. The
+// controls: her series read exactly is written; her next series, read in a later tick, is named as a
+// second series of hers.
+TEST_F(OnlineWindowTest, MoreShotsThanASeriesReadAtOnceAreNamedAndWrittenNowhere)
+{
+    const QStringList anna = series(1002, 2, {9, 8, 10, 7, 10, 9});
+    const QStringList next = series(1002, 2, std::vector<int>(6, 8), {70, 71, 72, 73, 74, 75});
+    QStringList twice = anna;
+    twice.insert(2, anna.at(1));
+    const QString nowhere = QStringLiteral("; elle n'est transférée dans aucune base de données!");
+    const QString tooMany = QStringLiteral("Schütze Meier Anna: la série du B Kurz a %1 coups pour 6 (%2)") + nowhere;
+    const struct {
+        const char* name;
+        std::vector<QStringList> readings;
+        bool stray; // another festival read a shot of hers before
+        QString named; // the line that names what is written nowhere; empty where her series is written
+    } cases[] = {
+        {"a shot sent twice, in one reading", {twice}, false, tooMany.arg(7).arg("9, 8, 8, 10, 7, 10, 9")},
+        {"a shot sent twice, over two readings", {twice.mid(0, 3), twice.mid(3)}, false,
+         tooMany.arg(7).arg("9, 8, 8, 10, 7, 10, 9")},
+        {"her series and the next at once", {anna + next}, false,
+         tooMany.arg(12).arg("9, 8, 10, 7, 10, 9, 8, 8, 8, 8, 8, 8")},
+        {"another festival's stray shot before", {anna}, true, tooMany.arg(7).arg("5, 9, 8, 10, 7, 10, 9")},
+        {"read exactly", {anna}, false, {}},
+        {"the next series in a later reading", {anna, next}, false, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStation();
+        const auto festival = otherFestival();
+        writeShots({});
+        if (c.stray) {
+            gConnection = otherFestival();
+            appendShots(bytesOf(series(1002, 2, {5})));
+            oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+        }
+        gConnection = festival;
+        auto w = load();
+        startWith(*w, c.stray ? std::vector<ui::Answer>{ui::Answer::Yes, ui::Answer::OK}
+                              : std::vector<ui::Answer>{ui::Answer::Yes});
+        for (const QStringList& lines : c.readings) {
+            appendShots(bytesOf(lines));
+            w->Timer1_Timer();
+        }
+        // A tick more names nothing again.
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsIn(*festival, 2, 2),
+                  c.named.isEmpty() ? (QStringList{"9", "8", "10", "7", "10", "9"}) : QStringList{});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        if (!c.named.isEmpty()) {
+            EXPECT_EQ(log.count(c.named), 1) << log.toStdString();
+        }
+        EXPECT_EQ(log.contains(nowhere), !c.named.isEmpty()) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("a déjà des résultats")), c.readings.size() == 2 && c.named.isEmpty())
+            << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("y sont joints"))) << log.toStdString();
+        if (c.named.isEmpty())
+            continue;
+        // Another festival's Start names it, and promises it to no one.
+        gConnection = otherFestival();
+        const int before = int(ui.messageTexts().size());
+        oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+        const QString notice = ui.messageTexts().at(before + 1);
+        EXPECT_TRUE(notice.contains(shown(*festival) + QStringLiteral(": 1 série(s)\r\n- ") + c.named))
+            << notice.toStdString();
+        if (!c.stray) {
+            EXPECT_FALSE(notice.contains(QStringLiteral("seront transférées"))) << notice.toStdString();
+        }
     }
 }
 

@@ -28,11 +28,12 @@ using onlinetest::shotLine;
 // Last year's festival read the first two shots of Weber's series of A Feld (9, 9) and was closed
 // before he finished. This year's festival, with the same shooters, is armed: Weber shoots his ten
 // shots (10 each) in a new shot-data file, or the scoring system goes on with last year's series in
-// the same one. In the same file, where his shots follow the two, they are one series, taken in
-// here. In a new file under the same path they are one series too, as after midnight, but nothing
-// tells that the scoring system went on with it here: it is split, named and asked about at Start,
-// and written nowhere meanwhile, nor is the series after it, whose first shot depends on it. Under another path his series is written as he shot it, and the two
-// stay last year's, named once.
+// the same one. In the same file, where his shots follow the two, they are one series, taken in here.
+// A new file, under the same path (the scoring system's next day) or another, that this year's
+// festival reads first is its own: his series is written as he shot it, and the two stay last year's,
+// named once. Only where this year's festival read last year's file too (withholding the two) does the
+// series run on from it into the new file: split, named and asked about at Start ("Non" keeps it so,
+// and his next series waits until it is taken whole).
 TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
 {
     const std::shared_ptr<db::Connection> lastYear = gConnection;
@@ -40,15 +41,19 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
         "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (22, 'Weber', 'Max', 2002, 7)"));
     const auto thisYear = otherFestival(QStringLiteral("(22, 'Weber', 'Max', 2002, 7)"));
     const QString defaultFile = setup.shotFile;
-    enum class File { GoesOn, NewUnderTheSamePath, NewUnderAnotherPath };
+    enum class File { GoesOn, NewUnderTheSamePath, NewUnderAnotherPath, BothReadUnderTheSamePath };
     const struct {
         const char* name;
         File file;
     } cases[] = {{"the scoring system goes on in the same file", File::GoesOn},
                  {"a new file under the same path", File::NewUnderTheSamePath},
-                 {"a new file under another path", File::NewUnderAnotherPath}};
+                 {"a new file under another path", File::NewUnderAnotherPath},
+                 {"a new file under the same path, this year's festival read the old one too",
+                  File::BothReadUnderTheSamePath}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool split = c.file == File::BothReadUnderTheSamePath;
+        const bool own = c.file == File::NewUnderTheSamePath || c.file == File::NewUnderAnotherPath;
         freshStation();
         for (db::Connection* f : {lastYear.get(), thisYear.get()})
             f->execute(QStringLiteral("DELETE FROM punkte"));
@@ -58,6 +63,11 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
         gConnection = lastYear;
         oneTick({ui::Answer::Yes}, [&](frmOnline&) { EXPECT_TRUE(results(22, 1).isEmpty()); });
 
+        gConnection = thisYear;
+        // This year's festival reads last year's file (anew; told that last year's festival has a series
+        // in progress).
+        if (split)
+            oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
         // This year: his shots, the first seven before a tick and the last three before the next.
         QStringList shot = series(2002, 1, std::vector<int>(10, 10));
         if (c.file == File::GoesOn)
@@ -69,10 +79,9 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
             appendShots(bytesOf(shot.mid(0, first)));
         else
             writeShots(shot.mid(0, first));
-        gConnection = thisYear;
         auto w = load();
-        // Anew; told that last year's festival has a series in progress.
-        startWith(*w, {ui::Answer::Yes, ui::Answer::OK});
+        // Anew, or going on where it read last year's file; told of last year's series in progress.
+        startWith(*w, {split ? ui::Answer::No : ui::Answer::Yes, ui::Answer::OK});
         w->Timer1_Timer();
         const QString box = w->txtLog->toPlainText();
         const QString lastYearFile = shown(*lastYear);
@@ -80,25 +89,26 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
                                + lastYearFile + QStringLiteral(" y sont joints.");
         const QString stays = QStringLiteral("Schütze Weber Max: 2 coup(s) de la série du A Feld lus pour ")
                               + lastYearFile + QStringLiteral(" n'en font pas partie et y restent.");
-        const QString split
+        const QString splitLine
             = QStringLiteral("Schütze Weber Max: la série du A Feld est partagée, %1 coup(s) ici et 2 lus pour ")
               + lastYearFile
               + QStringLiteral("; elle n'est transférée dans aucune des deux tant que ses coups ne sont pas repris"
                                " dans l'une à son démarrage!");
         EXPECT_EQ(box.contains(joined), c.file == File::GoesOn) << box.toStdString();
-        EXPECT_EQ(box.contains(stays), c.file == File::NewUnderAnotherPath) << box.toStdString();
-        EXPECT_EQ(box.contains(split.arg(7)), c.file == File::NewUnderTheSamePath) << box.toStdString();
+        EXPECT_EQ(box.contains(stays), own) << box.toStdString();
+        EXPECT_EQ(box.contains(splitLine.arg(7)), split) << box.toStdString();
         // Lines the join took in are no other festival's.
         EXPECT_FALSE(box.contains(QStringLiteral("autre base"))) << box.toStdString();
         EXPECT_TRUE(results(22, 1).isEmpty());
-        appendShots(bytesOf(shot.mid(first)));
+        // Where the series runs on from last year's file, his eighth shot ends it.
+        appendShots(bytesOf(shot.mid(first, split ? 1 : -1)));
         w->Timer1_Timer();
         EXPECT_EQ(pointsOf(results(22, 1)),
-                  c.file == File::GoesOn                ? (QStringList{"9", "9", "10", "10", "10", "10", "40"})
-                  : c.file == File::NewUnderAnotherPath ? (QStringList{"10", "10", "10", "10", "10", "10", "40"})
-                                                        : QStringList{});
+                  c.file == File::GoesOn ? (QStringList{"9", "9", "10", "10", "10", "10", "40"})
+                  : own                  ? (QStringList{"10", "10", "10", "10", "10", "10", "40"})
+                                         : QStringList{});
         w->mnuStop_Click();
-        if (c.file == File::NewUnderTheSamePath) {
+        if (split) {
             const int before = int(ui.messageTexts().size());
             startWith(*w, {ui::Answer::No, ui::Answer::No, ui::Answer::OK});
             EXPECT_TRUE(
@@ -109,23 +119,20 @@ TEST_F(OnlineWindowTest, AnotherFestivalsStaleShotsNeverCompleteASeriesHere)
                         + lastYearFile))
                 << ui.messageTexts().at(before + 1).toStdString();
             EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
-            // "Non" keeps it split and writes nothing on a guess: his second series (bought again) is not
-            // cut two shots into it, as it would be were the two shots his.
+            // "Non" keeps it split and writes nothing on a guess: his second series (bought again) waits
+            // until his first is taken whole.
             appendShots(bytesOf(series(2002, 1, std::vector<int>(10, 7), {60, 61, 62, 63, 64, 65, 66, 67, 68, 69})));
             w->Timer1_Timer();
             EXPECT_TRUE(results(22, 1).isEmpty());
             EXPECT_TRUE(w->txtLog->toPlainText().contains(
-                QStringLiteral("Schütze Weber Max: où commence la série du A Feld qui suit sa série partagée dépend de"
-                               " ses coups lus dans un fichier de données de tir remplacé depuis; elle n'est transférée"
+                QStringLiteral("Schütze Weber Max: la série du A Feld qui suit sa série partagée n'est transférée"
                                " qu'une fois celle-ci reprise dans une base de données à son démarrage!")))
                 << w->txtLog->toPlainText().toStdString();
             w->mnuStop_Click();
         }
         EXPECT_TRUE(w->close());
-        EXPECT_EQ(logText(w->logPath()).count(stays), c.file == File::NewUnderAnotherPath ? 1 : 0)
-            << logText(w->logPath()).toStdString();
-        EXPECT_EQ(logText(w->logPath()).count(split.arg(8)), c.file == File::NewUnderTheSamePath ? 1 : 0)
-            << logText(w->logPath()).toStdString();
+        EXPECT_EQ(logText(w->logPath()).count(stays), own ? 1 : 0) << logText(w->logPath()).toStdString();
+        EXPECT_EQ(logText(w->logPath()).count(splitLine.arg(8)), split ? 1 : 0) << logText(w->logPath()).toStdString();
         EXPECT_EQ(rowsIn(*lastYear, 22), 0);
         // Last year's festival keeps its two shots unless they were joined.
         EXPECT_EQ(testenv::queryRows(
@@ -189,9 +196,8 @@ TEST_F(OnlineWindowTest, ASeriesSplitBetweenACopyAndItsOriginalIsOneSeriesTakenW
                 + QStringLiteral(
                     ": 1 série(s)\r\nElles seront transférées quand cette base de données sera ouverte et le"
                     " transfert démarré. Une série en cours dans une base de données tenue à part n'est pas"
-                    " jointe ici: poursuivie ici, dans le même fichier de données de tir ou dans un fichier qui"
-                    " le remplace sous son chemin, elle est partagée, et le démarrage demande s'il faut la"
-                    " reprendre."));
+                    " jointe ici: poursuivie ici, elle est partagée si celle-ci a lu aussi le fichier de données"
+                    " de tir où elle a commencé, et le démarrage demande s'il faut la reprendre."));
         appendShots(bytesOf(hans.mid(4)));
         w->Timer1_Timer();
         EXPECT_TRUE(w->txtLog->toPlainText().contains(whole.arg(6).arg(4).arg(atOriginal))) << w->txtLog->toPlainText().toStdString();
@@ -347,12 +353,17 @@ TEST_F(OnlineWindowTest, ASeriesSplitBackAndForthIsOneSeriesTakenWholeOnYes)
 // Anna's series of B Kurz is split: 4 shots in the original, her last 2 while its copy (kept apart)
 // is open; the original, opened again, says "Non" to taking them. Her next series then begins there,
 // in the same shot-data file or in a new one: its first shots are no part of the 4, which with them
-// make a full series only in number. Nothing is written until her next series is whole; then it is
-// written as itself, and the split series stays named as such, once.
+// make a full series only in number. Nor is her next series written as her result while her first is
+// split: an exercise takes the shooter's first series, so it waits, named, until "Oui" at a Start takes
+// the split one whole; that one is written then, and the next is named as a second series of hers. The
+// split series is named as such once.
 TEST_F(OnlineWindowTest, ASplitSeriesIsNeverCompletedByTheShotsThatFollowItsOtherHalf)
 {
     const QStringList anna = series(1002, 2, std::vector<int>(6, 8));
     const QStringList next = series(1002, 2, std::vector<int>(6, 10));
+    const QString after = QStringLiteral("Schütze Meier Anna: la série du B Kurz qui suit sa série partagée n'est"
+                                         " transférée qu'une fois celle-ci reprise dans une base de données à son"
+                                         " démarrage!");
     for (const bool newFile : {false, true}) {
         SCOPED_TRACE(newFile ? "a new shot-data file" : "the same shot-data file");
         auto [original, copy] = copiedAfter(anna.mid(0, 4));
@@ -369,17 +380,25 @@ TEST_F(OnlineWindowTest, ASplitSeriesIsNeverCompletedByTheShotsThatFollowItsOthe
         EXPECT_EQ(rowsIn(*original, 2), 0);
         appendShots(bytesOf(next.mid(2)));
         o->Timer1_Timer();
-        EXPECT_EQ(pointsIn(*original, 2, 2), QStringList(6, QStringLiteral("10")));
+        EXPECT_EQ(rowsIn(*original, 2), 0);
+        EXPECT_TRUE(o->txtLog->toPlainText().contains(after)) << o->txtLog->toPlainText().toStdString();
+        o->mnuStop_Click();
+        startWith(*o, {ui::Answer::No, ui::Answer::Yes});
+        o->Timer1_Timer();
+        EXPECT_EQ(pointsIn(*original, 2, 2), QStringList(6, QStringLiteral("8")));
+        EXPECT_TRUE(o->txtLog->toPlainText().contains(
+            QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!")))
+            << o->txtLog->toPlainText().toStdString();
         o->mnuStop_Click();
         EXPECT_TRUE(o->close());
         EXPECT_EQ(rowsIn(*copy, 2), 0);
-        EXPECT_EQ(
-            logText(o->logPath())
-                .count(QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 4 coup(s) ici et 2 lus"
-                                      " pour ")
-                       + shown(*copy)),
-            1)
-            << logText(o->logPath()).toStdString();
+        const QString log = logText(o->logPath());
+        EXPECT_EQ(log.count(QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 4 coup(s) ici et 2 lus"
+                                           " pour ")
+                            + shown(*copy)),
+                  1)
+            << log.toStdString();
+        EXPECT_EQ(log.count(after), 1) << log.toStdString();
     }
 }
 

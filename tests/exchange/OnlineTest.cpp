@@ -145,18 +145,24 @@ TEST_F(OnlineTest, LinesAreFilteredCountedAndStoredOncePerExerciseOfTheirCode)
     EXPECT_EQ(onlineCount(), 4);
 }
 
-// With a series length of 10: 9 shots wait, 10 are taken. Of 11, the first 10 are a series and the
-// 11th begins the next.
+// With a series length of 10: 9 shots wait, 10 are taken. Of 11 read at once (a shot sent twice, a
+// second series begun) the series is never taken: which 10 are his series cannot be told. It is named
+// with its shots, once.
 TEST_F(OnlineTest, OnlyACompleteSeriesIsTaken)
 {
     writeShots(series(1001, 1, std::vector<int>(9, 9)) + series(1002, 1, {9, 9, 9, 9, 9, 9, 8, 8, 8, 8, 7}));
     tick();
     EXPECT_TRUE(results(1, 1).isEmpty());
-    EXPECT_EQ(pointsOf(results(2, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "32"}));
+    EXPECT_TRUE(results(2, 1).isEmpty());
     appendShots(bytesOf(series(1001, 1, {9})));
     tick();
     EXPECT_EQ(results(1, 1).size(), 7);
-    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 1);
+    EXPECT_TRUE(results(2, 1).isEmpty());
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 11);
+    EXPECT_EQ(logText().count(QStringLiteral("Schütze Meier Anna: la série du A Feld a 11 coups pour 10 (9, 9, 9, 9, 9, 9,"
+                                             " 8, 8, 8, 8, 7); elle n'est transférée dans aucune base de données!")),
+              1)
+        << logText().toStdString();
 }
 
 TEST_F(OnlineTest, ExercisesSharingACodeCutTheirShotsFromOneSeries)
@@ -763,8 +769,9 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
               "- Tireur avec un code de bar 7777 non trouvé!\r\n"
               "Elles seront transférées quand cette base de données sera ouverte et le transfert démarré, celles en"
               " attente une fois leur cause levée. Une série en cours là-bas que le système de tir poursuit ici dans"
-              " le même fichier de données de tir y est jointe; poursuivie dans un fichier qui le remplace sous son"
-              " chemin, elle est partagée, et le démarrage demande s'il faut la reprendre. Les autres y restent.");
+              " le même fichier de données de tir y est jointe; poursuivie dans un autre fichier, elle est partagée"
+              " si celle-ci a lu aussi le fichier où elle a commencé, et le démarrage demande s'il faut la"
+              " reprendre. Les autres y restent.");
     {
         auto w = load();
         startIn(*w, ui::Answer::No, true);
@@ -822,8 +829,9 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
 // (no shooter of A), the first 4 of Weber's 10 shots of A Feld and 6 of Viel's; B, which knows all
 // three, then reads Weber's other 6 and 6 more of Viel's. B's Start names 2001 by shooter and asks
 // (the default No leaves it and asks again; Yes takes it); B's tick joins Weber's 4 shots with its 6
-// and writes his series, naming him in the box and the log; Viel's first 10 shots are his series,
-// joined and written alike, and his last 2 begin his next.
+// and writes his series, naming him in the box and the log. Viel's 6 there and the 6 B reads at once
+// are more shots than a series before it could be written: which of them are his series cannot be told,
+// so B names them with their shots and writes nothing, and A keeps its 6.
 TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsNamed)
 {
     const std::shared_ptr<db::Connection> festivalA = gConnection;
@@ -844,23 +852,20 @@ TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsN
         + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
     const QString joined = QStringLiteral("Schütze Weber Ida: 4 coup(s) de la série du A Feld lus pour ") + pathA
         + QStringLiteral(" y sont joints.");
-    const QString viel = QStringLiteral("Schütze Viel Ruth: 6 coup(s) de la série du A Feld lus pour ") + pathA
-                         + QStringLiteral(" y sont joints.");
+    const QString viel = QStringLiteral("Schütze Viel Ruth: la série du A Feld a 12 coups pour 10 (8, 8, 8, 8, 8, 8, 7, 7,"
+                                        " 7, 7, 7, 7); elle n'est transférée dans aucune base de données!");
     auto w = load();
     for (ui::Answer take : {ui::Answer::No, ui::Answer::Yes}) {
         const int before = int(ui.messageTexts().size());
-        // Told what waits in A, until nothing does.
-        if (take == ui::Answer::Yes)
-            startWith(*w, {ui::Answer::No, take});
-        else
-            startWith(*w, {ui::Answer::No, take, ui::Answer::OK});
+        // Told what waits in A.
+        startWith(*w, {ui::Answer::No, take, ui::Answer::OK});
         ASSERT_GE(ui.messageTexts().size(), before + 2);
         EXPECT_EQ(ui.messageTexts().at(before + 1), asked);
         EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
         w->Timer1_Timer();
         EXPECT_EQ(results(21, 2).size(), take == ui::Answer::Yes ? 6 : 0);
         EXPECT_EQ(results(22, 1).size(), 7);
-        EXPECT_EQ(pointsOf(results(23, 1)), (QStringList{"8", "8", "8", "8", "8", "8", "28"}));
+        EXPECT_TRUE(results(23, 1).isEmpty());
         w->mnuStop_Click();
     }
     EXPECT_TRUE(w->close());
@@ -1287,28 +1292,30 @@ TEST_F(OnlineTest, AFigureSeriesIsStoredAndJudgedAsTheSameSeriesTyped)
     }
 }
 
-// Two series read in one tick are cut apart: the first is written and the second, which the scoring
-// system sent as the shooter's next, is named as a series of a shooter with results; an unknown start
-// number's two series and a shot of a third are named once. A file read again from its first line
-// brings no shot a second time, so a waiting series is taken once its cause is gone.
+// Two series read in one tick are more shots than a series before it could be written: which of them
+// are the series cannot be told, so none is written, and they are named with their shots once; so
+// are an unknown start number's two series and a shot of a third. A file read again from its first
+// line brings no shot a second time, so a waiting series is taken once its cause is gone.
 TEST_F(OnlineTest, ASeriesWithTooManyShotsIsNamedAndAFileReadAgainAddsNothing)
 {
     const QStringList twice = series(1001, 2, std::vector<int>(6, 9)) + series(1001, 2, std::vector<int>(6, 8));
     writeShots(twice);
     tick();
     tick();
-    EXPECT_EQ(pointsOf(results(1, 2)), QStringList(6, QStringLiteral("9")));
-    EXPECT_EQ(logText().count(QStringLiteral(
-                  "Schütze Muster Hans: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
+    EXPECT_TRUE(results(1, 2).isEmpty());
+    EXPECT_EQ(logText().count(QStringLiteral("Schütze Muster Hans: la série du B Kurz a 12 coups pour 6 (9, 9, 9, 9, 9, 9,"
+                                             " 8, 8, 8, 8, 8, 8); elle n'est transférée dans aucune base de données!")),
               1)
         << logText().toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("a déjà des résultats"))) << logText().toStdString();
     // An unknown start number: 13 shots, named by it.
     appendShots(bytesOf(series(1003, 2, std::vector<int>(13, 8))));
     tick();
     tick();
-    EXPECT_EQ(logText().count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1)
+    EXPECT_EQ(logText().count(QStringLiteral("Code de bar 1003: la série du B Kurz a 13 coups pour 6 (8, 8, 8, 8, 8, 8, 8,"
+                                             " 8, 8, 8, 8, 8, 8); elle n'est transférée dans aucune base de données!")),
+              1)
         << logText().toStdString();
-    EXPECT_FALSE(logText().contains(QStringLiteral("coups pour"))) << logText().toStdString();
 
     // A series waiting for its shooter; the file is then rewritten with a sighting shot before it,
     // so it is read again from its first line.
