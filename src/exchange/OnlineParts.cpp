@@ -325,6 +325,16 @@ void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& lo
                                " AND stelle IS NOT NULL AND id IN (SELECT value FROM json_each(?))"),
                 {number, list(notHeld.shots)});
         }
+        // What the file read again brings back keeps the reading that brought it first.
+        onlineDb.execute(QStringLiteral("INSERT OR IGNORE INTO wiedergelesen (datenbank, datei, stelle, kette, lesung)"
+                                        " SELECT datenbank, datei, stelle, kette, lesung FROM online WHERE datenbank = ?1"
+                                        " AND transferiert = 0 AND datei IS NOT NULL AND stelle IS NOT NULL AND lesung IS NOT NULL"
+                                        " AND id NOT IN (SELECT value FROM json_each(?2))"
+                                        " UNION ALL SELECT datenbank, datei, stelle, kette, lesung FROM ungelesen WHERE datenbank = ?1"
+                                        " AND datei IS NOT NULL AND stelle IS NOT NULL AND lesung IS NOT NULL"
+                                        " AND id NOT IN (SELECT value FROM json_each(?3))"),
+                         {number, keep ? list(notHeld.shots) : QStringLiteral("[]"),
+                          keep ? list(notHeld.lines) : QStringLiteral("[]")});
         onlineDb.execute(QStringLiteral("DELETE FROM online WHERE datenbank = ? AND transferiert = 0"
                                         " AND id NOT IN (SELECT value FROM json_each(?))"),
                          {number, keep ? list(notHeld.shots) : QStringLiteral("[]")});

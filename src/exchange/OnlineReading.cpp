@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <map>
 
 namespace online {
 
@@ -137,6 +138,17 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {r.at(0)});
         }
 
+    // The lines read before the part started anew keep the reading that brought them first.
+    std::map<qint64, std::pair<qint64, db::Value>> readBefore;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT stelle, kette, lesung FROM wiedergelesen WHERE datenbank = ? AND datei = ?"),
+             {number, datei}))
+        readBefore.emplace(r.at(0).toInt(), std::pair(r.at(1).toInt(), r.at(2)));
+    const auto readingOf = [&](const FileLine& line) {
+        const auto before = readBefore.find(line.place);
+        return before != readBefore.end() && before->second.first == line.chain ? before->second.second
+                                                                                : db::Value(readingNumber());
+    };
     for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
         ++result.linesRead;
         const Ledger::Owned& owner = owners[i - from];
@@ -147,7 +159,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             continue;
         }
         const QString line = file.text(i);
-        switch (take(line, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), db::Value())) {
+        switch (take(line, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), readingOf(lines[i]))) {
         case Taken::Stored:
             host.events();
             break;
@@ -160,11 +172,13 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         case Taken::UnknownCode: {
             const QString code = shotField(line, c.practice);
             ++report.unknownCodes[code];
-            keepUnread.execute({code, line, file.print(i), datei, lines[i].place, lines[i].chain, number, readingNumber()});
+            keepUnread.execute({code, line, file.print(i), datei, lines[i].place, lines[i].chain, number, readingOf(lines[i])});
             break;
         }
         }
     }
+    if (!readBefore.empty())
+        onlineDb.execute(QStringLiteral("DELETE FROM wiedergelesen WHERE datenbank = ? AND datei = ?"), {number, datei});
     // A file read without a line brought is read all the same: another part's shots in it may join
     // this part's series.
     if (datei != 0 && reading == 0

@@ -57,6 +57,8 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
         onlineDb, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'lesungen'"));
     onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS lesungen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
                                     " datenbank INTEGER NOT NULL, datei INTEGER NOT NULL)"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS wiedergelesen (datenbank INTEGER NOT NULL, datei INTEGER NOT NULL,"
+                                    " stelle INTEGER NOT NULL, kette INTEGER, lesung INTEGER, PRIMARY KEY (datenbank, datei, stelle))"));
     addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
     if (!hasColumn(QStringLiteral("wartend"), "serie")) {
         // Its key takes the database and the series: a new table in its place. What was named before

@@ -76,6 +76,18 @@ CREATE TABLE lesungen (
 );
 CREATE INDEX lesungen_datenbank ON lesungen (datenbank, datei);
 
+-- The lines a database read before it started anew, which it reads again: each keeps the reading that
+-- brought it first (lesung), so that a series whole at the end of a tick is not taken, read again at once
+-- with the shots after it, for more shots than a series. Gone once the file is read again.
+CREATE TABLE wiedergelesen (
+    datenbank       INTEGER NOT NULL,
+    datei           INTEGER NOT NULL,
+    stelle          INTEGER NOT NULL,
+    kette           INTEGER,
+    lesung          INTEGER,
+    PRIMARY KEY (datenbank, datei, stelle)
+);
+
 -- One row per database. Anzahl: the next line of the shot-data file to read. Versatz and Kette:
 -- the byte offset of that line and the chain over the lines before it, so that a replaced file is
 -- recognised (Pruefsumme: an earlier version's checksum of those bytes). Spalten: the column map as

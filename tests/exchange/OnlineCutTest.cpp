@@ -446,6 +446,45 @@ TEST_F(OnlineWindowTest, MoreShotsThanASeriesReadAtOnceAreNamedAndWrittenNowhere
     }
 }
 
+// A start anew reads the shot-data file again at once, but what was read before keeps the reading that
+// brought it: start number 1003's series of B Kurz, whole at the end of its tick and waiting for its
+// shooter, and his next two shots read in a later tick are read again as a series and two shots of the
+// next, not as more shots than a series; once the shooter is there his series is written. Two series
+// that came at once stay more shots than a series.
+TEST_F(OnlineWindowTest, AStartAnewReadsAgainWhatItReadAsItWasRead)
+{
+    const QStringList first = series(1003, 2, std::vector<int>(6, 8));
+    const QStringList next = series(1003, 2, {9, 9}, {70, 71});
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "both came at once" : "the next shots came in a later tick");
+        freshStation();
+        gConnection->executeScript(QStringLiteral("DELETE FROM schuetzen WHERE UserID = 3; DELETE FROM punkte;"));
+        writeShots(atOnce ? first + next : first);
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes});
+        w->Timer1_Timer();
+        if (!atOnce) {
+            appendShots(bytesOf(next));
+            w->Timer1_Timer();
+        }
+        w->mnuStop_Click();
+        startWith(*w, {ui::Answer::Yes});
+        w->Timer1_Timer();
+        const QString box = w->txtLog->toPlainText();
+        EXPECT_EQ(box.contains(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), !atOnce) << box.toStdString();
+        EXPECT_EQ(box.contains(QStringLiteral("Code de bar 1003: la série du B Kurz a 8 coups pour 6 (8, 8, 8, 8, 8, 8,"
+                                              " 9, 9); elle n'est transférée dans aucune base de données!")),
+                  atOnce)
+            << box.toStdString();
+        gConnection->execute(QStringLiteral(
+            "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (3, 'Neu', 'Eva', 1003, 9)"));
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(3, 2)), atOnce ? QStringList{} : QStringList(6, QStringLiteral("8")));
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+    }
+}
+
 // Festival X reads Hans's first four shots of A Feld; the scoring system's next file (under the same
 // path) holds his last six, then his next series. X starts anew: its Start names the four shots, which
 // the file read again does not hold. Kept ("Non"), they are the first shots of the series they begin,
