@@ -427,17 +427,16 @@ public:
         , m_number(number)
     {
     }
-    // A line as the open part keeps it: its code, text, fingerprint, file, place and chain, in a series
-    // of the given key.
+    // A line as the open part keeps it: its code, text, fingerprint, file, place, chain and the reading
+    // that brought it, in a series of the given key.
     void add(const QString& series, const db::Value& code, const db::Value& text, const db::Value& print,
-             const db::Value& file, const db::Value& place, const db::Value& chain)
+             const db::Value& file, const db::Value& place, const db::Value& chain, const db::Value& reading)
     {
         const auto it = m_series.find(series);
-        m_db.execute(QStringLiteral(
-                         "INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette, datenbank, serie)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        m_db.execute(QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette, datenbank,"
+                                    " serie, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {code, text, print, file, place, chain, m_number,
-                      it == m_series.end() ? db::Value() : db::Value(it->second)});
+                      it == m_series.end() ? db::Value() : db::Value(it->second), reading});
         if (it == m_series.end()) {
             const qint64 id = m_db.lastInsertId();
             m_series.emplace(series, -id);
@@ -477,11 +476,12 @@ void claim(db::Connection& onlineDb, qint64 number, const std::vector<PassageRow
             for (qint64 id : *ids)
                 if (const std::optional<db::Row> r = onlineDb.queryOne(
                         QStringLiteral(
-                            "SELECT stichID, zeile, fingerabdruck, datei, stelle, kette FROM %1 WHERE id = ?")
-                            .arg(table),
+                            "SELECT stichID, zeile, fingerabdruck, datei, stelle, kette, %2 FROM %1 WHERE id = ?")
+                            .arg(table, table == QLatin1String("ungelesen") ? QStringLiteral("lesung")
+                                                                            : QStringLiteral("NULL")),
                         {id})) {
                     kept.add(table + QLatin1Char(' ') + series, r->at(0), r->at(1), r->at(2), r->at(3), r->at(4),
-                             r->at(5));
+                             r->at(5), r->at(6));
                     onlineDb.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
                 }
     }
@@ -643,6 +643,15 @@ void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, 
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number);
     KeptTaken kept(onlineDb, number);
     std::map<qint64, QStringList> prints;
+    // The reading that brought each line there, by its place and chain, which it keeps here.
+    std::map<std::pair<qint64, qint64>, db::Value> readings;
+    for (const qint64 part : parts)
+        for (const db::Row& r : onlineDb.query(
+                 QStringLiteral("SELECT stelle, kette, lesung FROM online WHERE datenbank = ?1 AND stelle IS NOT NULL"
+                                " UNION ALL SELECT stelle, kette, lesung FROM ungelesen WHERE datenbank = ?1"
+                                " AND stelle IS NOT NULL"),
+                 {part}))
+            readings.try_emplace({r.at(0).toInt(), r.at(1).toInt()}, r.at(2));
     db::Transaction t(onlineDb);
     const qint64 datei = fileRecord(onlineDb, file);
     for (size_t i = 0; i < owners.size(); ++i) {
@@ -651,11 +660,13 @@ void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, 
         const QString text = file.text(i);
         const QString code = shotField(text, columns.practice);
         const FileLine& line = file.lines()[i];
+        const auto reading = readings.find({line.place, line.chain});
         kept.add(QStringLiteral("%1 %2 %3 %4")
                      .arg(owners[i].part)
                      .arg(owners[i].group)
                      .arg(startNumber(shotField(text, columns.startnr)), code),
-                 code, text, file.print(i), datei, line.place, line.chain);
+                 code, text, file.print(i), datei, line.place, line.chain,
+                 reading == readings.end() ? db::Value() : reading->second);
         prints[owners[i].part] << QString::number(file.print(i));
     }
     // The part keeps them no more, nor what waited for them.

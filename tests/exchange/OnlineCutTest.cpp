@@ -446,40 +446,61 @@ TEST_F(OnlineWindowTest, MoreShotsThanASeriesReadAtOnceAreNamedAndWrittenNowhere
     }
 }
 
-// A start anew reads the shot-data file again at once, but what was read before keeps the reading that
-// brought it: start number 1003's series of B Kurz, whole at the end of its tick and waiting for its
-// shooter, and his next two shots read in a later tick are read again as a series and two shots of the
-// next, not as more shots than a series; once the shooter is there his series is written. Two series
-// that came at once stay more shots than a series.
-TEST_F(OnlineWindowTest, AStartAnewReadsAgainWhatItReadAsItWasRead)
+// Lines read again at once keep the reading that brought them first: start number 1003's series of B
+// Kurz, whole at the end of its tick and waiting for its shooter, and his next two shots read in a later
+// tick are, read again, a series and two shots of the next, not more shots than a series: after a start
+// anew, which reads the file again, and where the festival that read them is gone and the open one takes
+// its lines. Once the shooter is there his series is written. Two series that came at once stay more
+// shots than a series.
+TEST_F(OnlineWindowTest, LinesReadAgainKeepTheReadingThatBroughtThem)
 {
     const QStringList first = series(1003, 2, std::vector<int>(6, 8));
     const QStringList next = series(1003, 2, {9, 9}, {70, 71});
-    for (const bool atOnce : {false, true}) {
-        SCOPED_TRACE(atOnce ? "both came at once" : "the next shots came in a later tick");
+    const std::shared_ptr<db::Connection> festival = gConnection;
+    const struct {
+        const char* name;
+        bool lost; // read by a festival whose file is gone, taken at Start
+        bool atOnce;
+    } cases[] = {{"a start anew, the next shots in a later tick", false, false},
+                 {"a start anew, both at once", false, true},
+                 {"a festival gone, the next shots in a later tick", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         freshStation();
-        gConnection->executeScript(QStringLiteral("DELETE FROM schuetzen WHERE UserID = 3; DELETE FROM punkte;"));
-        writeShots(atOnce ? first + next : first);
+        festival->executeScript(QStringLiteral("DELETE FROM schuetzen WHERE UserID = 3; DELETE FROM punkte;"));
+        gConnection = c.lost ? otherFestival() : festival;
+        writeShots(c.atOnce ? first + next : first);
         auto w = load();
         startWith(*w, {ui::Answer::Yes});
         w->Timer1_Timer();
-        if (!atOnce) {
+        if (!c.atOnce) {
             appendShots(bytesOf(next));
             w->Timer1_Timer();
         }
         w->mnuStop_Click();
-        startWith(*w, {ui::Answer::Yes});
+        if (c.lost) {
+            EXPECT_TRUE(w->close());
+            w.reset();
+            const QString gone = gConnection->path();
+            gConnection = festival;
+            ASSERT_TRUE(QFile::remove(gone));
+            w = load();
+            startWith(*w, {ui::Answer::Yes, ui::Answer::Yes});
+        } else {
+            startWith(*w, {ui::Answer::Yes});
+        }
         w->Timer1_Timer();
         const QString box = w->txtLog->toPlainText();
-        EXPECT_EQ(box.contains(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), !atOnce) << box.toStdString();
+        EXPECT_EQ(box.contains(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), !c.atOnce)
+            << box.toStdString();
         EXPECT_EQ(box.contains(QStringLiteral("Code de bar 1003: la série du B Kurz a 8 coups pour 6 (8, 8, 8, 8, 8, 8,"
                                               " 9, 9); elle n'est transférée dans aucune base de données!")),
-                  atOnce)
+                  c.atOnce)
             << box.toStdString();
-        gConnection->execute(QStringLiteral(
+        festival->execute(QStringLiteral(
             "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (3, 'Neu', 'Eva', 1003, 9)"));
         w->Timer1_Timer();
-        EXPECT_EQ(pointsOf(results(3, 2)), atOnce ? QStringList{} : QStringList(6, QStringLiteral("8")));
+        EXPECT_EQ(pointsOf(results(3, 2)), c.atOnce ? QStringList{} : QStringList(6, QStringLiteral("8")));
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
     }
