@@ -4,9 +4,9 @@
 // station goes on in the same file, whose 222,000 lines the first keeps: 2,000 new lines of its own
 // shooters completing 100 series, and a tick that finds nothing new. Then, each in a parameter database
 // and shot-data file of its own: the second festival has read 15 shots of 200 series of 20, then
-// come 100,000 sighting shots, and the first reads 10 more shots of each: the tick that cuts each
-// start number's 25 shots into a series of 20, whose 15 shots read there it takes in and writes, and
-// the first 5 of the next, and the tick after it that finds nothing new; and the second
+// come 100,000 sighting shots, and the first reads the last 5 shots of each: the tick that cuts each
+// start number's 20 shots into his series, whose 15 shots read there it takes in and writes, and the
+// tick after it that finds nothing new; and the second
 // festival keeps 200,000 waiting shots (20,000 series in progress) while the first has one series in
 // progress: its tick that finds nothing new. The last line reads "tick_s=… tick1000_s=… idle_s=…
 // tick2_s=… idle2_s=… split_s=… splitidle_s=… waitidle_s=…", in seconds of wall time.
@@ -190,12 +190,12 @@ int main(int argc, char** argv)
     online::runTick(*splitDb, other, setup, host);
     append([&](QFile& f) {
         for (int b = 0; b < kSplit; ++b)
-            for (int s = 16; s <= 25; ++s)
+            for (int s = 16; s <= 20; ++s)
                 f.write(line(105001 + b, s, 2));
     });
     setup.logPath = dir.filePath(QStringLiteral("Online split.log"));
     host.joined = 0;
-    const double splitSeconds = timed(*splitDb, main, kSplit * 25 + kBetween, kSplit);
+    const double splitSeconds = timed(*splitDb, main, kSplit * 20 + kBetween, kSplit);
     if (host.joined != kSplit) {
         std::fprintf(stderr, "bench_online: %d series joined\n", host.joined);
         return 1;
