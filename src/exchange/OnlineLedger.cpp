@@ -582,8 +582,9 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                                            const std::vector<PassageRow>& rows)
 {
     std::vector<Series> out;
-    // The files the part read: another part's lines join its shots only there.
+    // The files the part read: another part's lines join its shots only there. Read with its first shot.
     std::set<qint64> read;
+    bool readKnown = false;
     // Every shot of the start numbers and codes a shot waits for here, in every part.
     std::map<std::pair<QString, qint64>, Sequences> keys;
     for (const db::Row& r : m_db.query(
@@ -593,10 +594,12 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                  " FROM (SELECT DISTINCT barcodeID, stichID FROM online WHERE datenbank = ? AND transferiert = 0) k"
                  " CROSS JOIN online o ON o.barcodeID = k.barcodeID AND o.stichID = k.stichID"),
              {open})) {
-        if (keys.empty())
+        if (!readKnown) {
             for (const db::Row& f :
                  m_db.query(QStringLiteral("SELECT DISTINCT datei FROM lesungen WHERE datenbank = ?"), {open}))
                 read.insert(f.at(0).toInt());
+            readKnown = true;
+        }
         Sequences& s = keys[{startNumber(r.at(0).toString()), r.at(1).toInt()}];
         const qint64 id = r.at(10).toInt();
         if (!s.ids.insert(id).second)

@@ -763,6 +763,46 @@ TEST_F(OnlineWindowTest, AReasonNamedByThePreviousVersionStandsNoLongerThanItsSe
         << ui.messageTexts().at(before + 1).toStdString();
 }
 
+// The previous version kept no readings: which files a festival read, nor the reading that brought a
+// shot.
+void readAsThePreviousVersionDid(const QString& parameterDatabase)
+{
+    db::Connection previous(parameterDatabase);
+    previous.executeScript(QStringLiteral("DROP TABLE lesungen; DROP TABLE wiedergelesen;"
+                                          " ALTER TABLE online DROP COLUMN lesung; ALTER TABLE ungelesen DROP COLUMN lesung;"));
+}
+
+// Festival Y read Anna's first three shots of B Kurz; X read that file too (Hans's shots of A Feld there
+// are its own) under the previous version. Upgraded, X read the files it holds shots of: the scoring
+// system's next file, with her last three, goes on from it in X, and the series is split with Y's three,
+// as it would have been without the upgrade.
+TEST_F(OnlineWindowTest, AfterTheUpgradeAFestivalStillReadTheFilesItHoldsShotsOf)
+{
+    const std::shared_ptr<db::Connection> festivalX = gConnection;
+    const auto festivalY = otherFestival();
+    const QStringList anna = series(1002, 2, {9, 9, 9, 10, 10, 10});
+    for (const bool upgraded : {false, true}) {
+        SCOPED_TRACE(upgraded ? "upgraded after the first file" : "this version throughout");
+        freshStation();
+        writeShots(anna.mid(0, 3));
+        gConnection = festivalY;
+        oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+        appendShots(bytesOf(series(1001, 1, {9, 9})));
+        gConnection = festivalX;
+        oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+        if (upgraded)
+            readAsThePreviousVersionDid(onlinePath());
+        writeShots(anna.mid(3));
+        oneTick({ui::Answer::No, ui::Answer::OK}, [&](frmOnline& w) {
+            EXPECT_TRUE(w.txtLog->toPlainText().contains(
+                QStringLiteral("Schütze Meier Anna: la série du B Kurz est partagée, 3 coup(s) ici et 3 lus pour %1")
+                    .arg(shown(*festivalY))))
+                << w.txtLog->toPlainText().toStdString();
+            EXPECT_TRUE(pointsIn(*festivalX, 2, 2).isEmpty());
+        });
+    }
+}
+
 // Festival Y, where start number 1001 is no shooter, waits with his whole series of A Feld, named as
 // not found, when the parameter database is upgraded from the previous version. What it named stands
 // until Y's tick names the series anew: festival X, whose shooter he is, is offered the series at its
