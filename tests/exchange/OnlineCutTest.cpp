@@ -11,10 +11,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-// The one rule of what a series is: a shooter's shots of a passage code in one shot-data file and the
-// files that replace it under its path, in the order the scoring system wrote them, whichever festival
-// at the station read them, are cut into series; a festival writes a series when it holds every shot
-// of it, and one whose shots lie in two festivals is split and never completed with the next.
+// The one rule of what a series is: a festival's shots of a shooter and passage code run through the
+// shot-data files it read one after another, in the order the scoring system wrote them; another
+// festival's shots join them only in a file both read. They are cut into series; more shots than a
+// series read at once are none; a festival writes a series when it holds every shot of it, and one whose
+// shots lie in two festivals is split, never completed with the next, and the next waits for it.
 
 namespace {
 
