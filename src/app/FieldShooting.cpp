@@ -208,7 +208,10 @@ Label labelBefore(const QString& text, const NumberInText& n)
     const QStringView before = QStringView(text).left(n.start);
     if (aDay(n) && month.match(before).hasMatch())
         return Label::Day;
-    const bool numbering = numberingBefore(text, n.start) && !kind.match(before).hasMatch();
+    // Passages, series, groups and teams are numbered below a hundred: 300 after such a word is the
+    // distance they are shot at ("Gruppe 300", "Stich 300"), as in "Gruppenstich 300".
+    const bool numbering
+        = numberingBefore(text, n.start) && n.value.value_or(0) < 100 && !kind.match(before).hasMatch();
     return numbering || currency.match(before).hasMatch() ? Label::Other : Label::None;
 }
 

@@ -23,8 +23,9 @@ bool isFile(db::Connection& conn);
 //   "25-27 mai", "25/05/2026"); a count, a number with the word for what it counts ("18 Schuss",
 //   "50 Jahre", "25 coups", "10 Uhr"); a share ("25%"); an amount ("Fr. 50", "50.-", "25 Franken"); a
 //   numbering, below 10 or right after a word for a passage, a series, a group or a number ("Stich
-//   25", "Nr. 50"); an ordinal ("25e", "25."); a number glued to one or two letters that name a
-//   category or a model ("U25", "Ü50"), not a discipline's code ("G300", "P50").
+//   25", "Nr. 50"), but not 300, their distance ("Gruppe 300"); an ordinal ("25e", "25."); a number
+//   glued to one or two letters that name a category or a model ("U25", "Ü50"), not a discipline's
+//   code ("G300", "P50").
 // - Of the numbers left, one with its unit is a distance ("300 m", "300m", "300 Mtr.", "300 mètres",
 //   "300er"), and so are numbers offered before one unit or spanned to it ("25/50 m", "25 ou 50 m",
 //   "Tir 25 à 50 m", "da 25 a 50 m"). One without a unit is a distance where it is one shot at

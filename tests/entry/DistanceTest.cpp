@@ -124,6 +124,12 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Luftgewehr 10", "10", ""},
         {"Feldschiessen300", "300", ""},
         {"Tir de groupe 300", "300", ""},
+        // 300 after the word for a passage, a series or a group is their distance, never their number.
+        {"Gruppe 300", "300", ""},
+        {"Stich 300", "300", ""},
+        {"Team 300", "300", ""},
+        {"Stich 300, 18 Schuss", "300", "count"},
+        {"10er Serie 300", "300", "ordinal"},
         {"Feldschiessen 300 Mai 2026", "300", "year"},
         {"Schützenfest 10 Juli 300", "300", "date"},
         {"FS 300 Stgw 90", "300", "not shot at"},

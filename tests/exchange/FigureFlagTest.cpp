@@ -232,6 +232,7 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Feldschiessen 300m (2. Durchgang)", true},
         {"Feldschiessen 300 Gewehr", true},
         {"FS 300, 18 Schuss", true},
+        {"Gruppe 300", true},
         {"Tir en campagne 50 m 2026", false},
         {"Tir en campagne 3000", false},
         {"Tir en campagne 3'300 m", false},
