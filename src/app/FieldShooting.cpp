@@ -325,6 +325,12 @@ std::optional<int> distanceOf(const QString& description)
                 list.push_back(i);
         if (list.empty())
             continue;
+        // Whether a comma stands between the list's number k and the one before it.
+        static const QRegularExpression comma(QStringLiteral("^\\s*[,;]\\s*$"));
+        auto commaBefore = [&](size_t k) {
+            const NumberInText& a = numbers[list[k - 1]];
+            return comma.match(QStringView(description).mid(a.end, numbers[list[k]].start - a.end)).hasMatch();
+        };
         std::vector<bool> aside(list.size(), false);
         // From the labelled end inwards, while the list rises in the order written (and, for a
         // month, holds days).
@@ -333,20 +339,21 @@ std::optional<int> distanceOf(const QString& description)
             const NumberInText& b = numbers[list[later]];
             return a.value && b.value && *a.value <= *b.value && (label != Label::Day || (aDay(a) && aDay(b)));
         };
+        // What a word after the list counts goes back no further than a comma: the number before it
+        // is a distance of its own ("Pistole 25, 30 Schuss"); days run over it ("25, 26 et 27 mai").
         if (const Label label = labelAfter(description, numbers[list.back()]); label != Label::None)
-            for (size_t k = list.size(); k-- > 0 && (k + 1 == list.size() || rises(k, k + 1, label));)
+            for (size_t k = list.size();
+                 k-- > 0
+                 && (k + 1 == list.size() || (rises(k, k + 1, label) && (label == Label::Day || !commaBefore(k + 1))));)
                 aside[k] = true;
         if (const Label label = labelBefore(description, numbers[list.front()]); label != Label::None)
             for (size_t k = 0; k < list.size() && (k == 0 || rises(k - 1, k, label)); ++k)
                 aside[k] = true;
         // Parts of the list a comma parts ("Cup 300, 1/8 Final"), each on its own.
-        static const QRegularExpression comma(QStringLiteral("^\\s*[,;]\\s*$"));
         std::set<int> listed;
         bool named = true;
         for (size_t k = 0; k < list.size(); ++k) {
-            if (k > 0 && comma.match(QStringView(description).mid(numbers[list[k - 1]].end,
-                                                                 numbers[list[k]].start - numbers[list[k - 1]].end))
-                             .hasMatch()) {
+            if (k > 0 && commaBefore(k)) {
                 if (named)
                     distances.insert(listed.begin(), listed.end());
                 listed.clear();
