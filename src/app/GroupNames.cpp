@@ -113,8 +113,9 @@ std::optional<QString> teamName(const std::map<Members, std::vector<QString>>& t
 bool unsettled(db::Connection& c)
 {
     std::set<std::pair<qint64, QString>> named;
-    db::Statement st = c.prepare(
-        QStringLiteral("SELECT f.uebungid, g.gruppenname FROM gruppen g LEFT JOIN feld f ON f.feldID = g.feldid"));
+    // A field whose exercise the file no longer holds is of no exercise: its groups stand in no list.
+    db::Statement st = c.prepare(QStringLiteral("SELECT u.uebungID, g.gruppenname FROM gruppen g LEFT JOIN feld f"
+                                                " ON f.feldID = g.feldid LEFT JOIN uebungen u ON u.uebungID = f.uebungid"));
     while (st.step()) {
         const db::Value stored = st.column(1);
         if (stored.isNull())
@@ -139,7 +140,7 @@ QString settle(db::Connection& c)
     std::vector<Group> groups; // by id
     std::vector<QString> borne;
     for (const db::Row& r : c.query(QStringLiteral(
-             "SELECT g.gruppenid, f.uebungid, g.gruppenname, f.Feldname, u.description FROM gruppen g"
+             "SELECT g.gruppenid, u.uebungID, g.gruppenname, f.Feldname, u.description FROM gruppen g"
              " LEFT JOIN feld f ON f.feldID = g.feldid LEFT JOIN uebungen u ON u.uebungID = f.uebungid"
              " WHERE g.gruppenname IS NOT NULL ORDER BY g.gruppenid"))) {
         const QString stored = r.at(2).toString();
@@ -150,7 +151,8 @@ QString settle(db::Connection& c)
     const std::map<qint64, Members> members = membersOfGroups(c);
 
     // The teams, as the earlier version ranked them: by the stored name, letter case aside. A group of
-    // no exercise's field stands in no list, and one without a name is a team of its own anyway.
+    // no exercise's field (none, or that of an exercise deleted) stands in no list, and one without a
+    // name is a team of its own anyway.
     std::map<QString, std::vector<size_t>> byStoredName;
     for (size_t i = 0; i < groups.size(); ++i)
         if (groups[i].uebungID && !groups[i].read.isEmpty())

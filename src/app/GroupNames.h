@@ -59,7 +59,8 @@ std::optional<QString> teamName(const std::map<Members, std::vector<QString>>& t
 bool unsettled(db::Connection& c);
 
 // Stores every group's name as the user reads it, team by team. A team is what the earlier version
-// ranked as one: the groups of one stored name (letter case aside), one per exercise; where an
+// ranked as one: the groups of one stored name (letter case aside) in the fields of the file's
+// exercises, one per exercise (a field of an exercise deleted is in no list); where an
 // exercise holds two groups of one stored name, only groups of the same members are one team, and
 // the others each are one of their own. The first team (by the group entered first) of the names
 // that read as one keeps its name; every later one takes a name told apart (Apart), one no group of

@@ -495,16 +495,19 @@ TEST_F(EarlierFileTest, ATeamOfOtherMembersInAnotherExerciseTakesNoNameByTheMemb
 // group bears, whichever of them was entered first and whoever shoots as "Thun 50 (2)": three teams
 // stay three, and the message names the group renamed. The controls: without the blank-named group
 // nothing is renamed; two teams read alike in both exercises, a substitute in one, keep one name
-// each over both.
+// each over both. A group left in a field of an exercise deleted since stands in no list: it is no
+// team, and no team is renamed for it.
 TEST_F(EarlierFileTest, TeamsNamedApartJoinNoTeamAnEarlierVersionRankedApart)
 {
-    enum { Muster = 1, Brunner, Aebi, Caduff, Dubach, Fete = 1, Match = 2 };
+    enum { Muster = 1, Brunner, Aebi, Caduff, Dubach, Fete = 1, Match = 2, Deleted = 3 };
     const QString teamsOfTwo = QString::fromUtf8(
         "UPDATE feld SET anzahl = 2;"
         "INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, alterskatid, mann) VALUES"
         " (3, 'Aebi', 'Anna', '1972-01-01 00:00:00', 50, 1, 3, 0),"
         " (4, 'Caduff', 'Carla', '1973-01-01 00:00:00', 50, 1, 3, 0),"
-        " (5, 'Dubach', 'Dora', '1974-01-01 00:00:00', 50, 1, 3, 0);");
+        " (5, 'Dubach', 'Dora', '1974-01-01 00:00:00', 50, 1, 3, 0);"
+        // The field of an exercise 9 the file no longer holds.
+        "INSERT INTO feld (feldID, uebungid, Feldname, anzahl) VALUES (3, 9, 'Groupes 2023', 2);");
     // Fête: Muster 42, Brunner 41, Aebi 44, Caduff 43; match: Muster 32, Brunner 31, Aebi 40, Caduff 39, Dubach 30.
     const std::vector<Sheet> sheets{{Muster, Fete, {10, 9, 8, 8, 7}},  {Brunner, Fete, {9, 8, 8, 8, 8}},
                                     {Aebi, Fete, {9, 9, 9, 9, 8}},     {Caduff, Fete, {9, 9, 9, 8, 8}},
@@ -562,6 +565,15 @@ TEST_F(EarlierFileTest, TeamsNamedApartJoinNoTeamAnEarlierVersionRankedApart)
          bothApartNames, bothApart, {"Thun 50 (2) 166", "Thun 50 145", "Thun 50 (2) 166", "Thun 50 145"},
          {"Thun 50 (2) 166 50.00 (Aebi Anna 44, Caduff Carla 43, Aebi Anna 40, Caduff Carla 39)",
           "Thun 50 145 30.00 (Muster Hans 42, Brunner Beat 41, Muster Hans 32, Dubach Dora 30)"}},
+        {"a blank-named group of an exercise deleted, entered first",
+         {{1, Deleted, u"Thun 50 ", Aebi, Caduff}, {2, Fete, u"Thun 50", Muster, Brunner},
+          {3, Match, u"Thun 50", Muster, Brunner}},
+         {"1|Thun 50", "2|Thun 50", "3|Thun 50"}, {}, {"Thun 50 146", "Thun 50 146"},
+         {"Thun 50 146 50.00 (Muster Hans 42, Brunner Beat 41, Muster Hans 32, Brunner Beat 31)"}},
+        {"two groups of an exercise deleted read alike",
+         {{1, Deleted, u"Thun 50", Aebi, Caduff}, {2, Deleted, u"Thun 50 ", Dubach},
+          {3, Fete, u"Thun 50", Muster, Brunner}},
+         {"1|Thun 50", "2|Thun 50", "3|Thun 50"}, {}, {"Thun 50 83"}, {"Thun 50 83 50.00 " + muster}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
