@@ -54,8 +54,8 @@ std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c)
 {
     const std::map<qint64, Members> members = membersOfGroups(c);
     std::map<Members, std::vector<QString>> out;
-    db::Statement st = c.prepare(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g"
-                                                " INNER JOIN feld f ON f.feldID = g.feldid WHERE f.uebungid IS NOT NULL"));
+    db::Statement st = c.prepare(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g INNER JOIN feld f"
+                                                " ON f.feldID = g.feldid INNER JOIN uebungen u ON u.uebungID = f.uebungid"));
     while (st.step()) {
         const auto m = members.find(st.column(0).toInt());
         const QString read = db::nameText(NullToText(st.column(1)));

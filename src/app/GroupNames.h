@@ -37,7 +37,7 @@ using Members = std::set<qint64>;
 
 // The teams of the database's exercises by their members: for each shooter set, the names (as read,
 // one for each name letter case aside) that the groups of exactly those members bear. A group
-// without members or without a name tells nothing.
+// without members or without a name, or of a field whose exercise is gone, tells nothing.
 std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c);
 
 // The name a name told apart stands for: "Bern Mutz" for "Bern Mutz (2)" and for "Bern Mutz (2) (2)",

@@ -1107,15 +1107,21 @@ TEST_F(ImportRunTest, ARepeatedNameTakesNoTeamOfAnotherNameByItsMembers)
 // A name the file gives once, where the database holds other names of its family (the name and
 // those told apart from it): the group takes the one name of that family its members bear (letter
 // case aside), also where the database holds no team of the base any more; where they bear several,
-// it keeps the file's name and the window says whose team it joins.
+// it keeps the file's name and the window says whose team it joins. A group left in a field of an
+// exercise the database no longer holds is no team.
 TEST_F(ImportRunTest, AGroupNamedOnceTakesTheOneNameItsMembersBearAmongThoseToldApart)
 {
     importShooters();
     // The file's group "Die Drei": 111111, 222222 and 444444.
     const char* all = "('111111', '222222', '444444')";
+    struct Stored {
+        const char* name;
+        const char* members;
+        bool exerciseDeleted = false; // its field stays, its exercise is gone
+    };
     const struct {
         const char* what;
-        std::vector<std::pair<const char*, const char*>> groups; // name, members, each in an exercise of its own
+        std::vector<Stored> groups; // each in an exercise of its own
         const char* named;
         const char* told;
     } cases[] = {
@@ -1132,6 +1138,8 @@ TEST_F(ImportRunTest, AGroupNamedOnceTakesTheOneNameItsMembersBearAmongThoseTold
         {"a name told apart beside no team of its base", {{"Die Drei (2)", all}}, "Die Drei (2)",
          "Groupes: le groupe « Die Drei » de la ligne %1 du fichier a été importé sous le nom « Die Drei (2) », celui de "
          "son équipe (les mêmes tireurs) dans les autres programmes de tir.\n"},
+        {"its members bear a name told apart in a field of an exercise deleted",
+         {{"Die Drei", "('111111')"}, {"Die Drei (2)", all, true}}, "Die Drei", ""},
     };
     const QStringList lines = shell::readLines(file("programme.qxp"), shell::Encoding::Windows1252);
     const int group = int(lines.indexOf(lines.filter(QRegularExpression(QStringLiteral("^29\\+"))).value(0))) + 1;
@@ -1141,8 +1149,9 @@ TEST_F(ImportRunTest, AGroupNamedOnceTakesTheOneNameItsMembersBearAmongThoseTold
                                                   "DELETE FROM gruppen WHERE gruppenid >= 900;"
                                                   "DELETE FROM feld WHERE feldID >= 900; DELETE FROM uebungen WHERE uebungID >= 900;"));
         int id = 900;
-        for (const auto& [name, members] : c.groups) {
-            gConnection->execute(QStringLiteral("INSERT INTO uebungen (uebungID, description) VALUES (?, 'Autre')"), {id});
+        for (const auto& [name, members, exerciseDeleted] : c.groups) {
+            if (!exerciseDeleted)
+                gConnection->execute(QStringLiteral("INSERT INTO uebungen (uebungID, description) VALUES (?, 'Autre')"), {id});
             gConnection->execute(QStringLiteral("INSERT INTO feld (feldID, uebungid, Feldname) VALUES (?, ?, 'Champ')"), {id, id});
             gConnection->execute(QStringLiteral("INSERT INTO gruppen (gruppenid, feldid, gruppenname) VALUES (?, ?, ?)"),
                                  {id, id, QString::fromUtf8(name)});
