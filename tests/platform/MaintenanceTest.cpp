@@ -1808,6 +1808,48 @@ TEST(WriteMarks, APageWrittenBackAsTheFileHeldItIsNoTraceOfARefusedSave)
     EXPECT_GT(told[db::kFileReplacedDuringSave], 0);
 }
 
+// SQLite reuses a page that an earlier save left free without taking it into the journal of the save
+// that writes it. A copy of the state judged that takes such a page between the look and the page gets
+// back what it held there all the same, as at a page the journal holds: the file in place is the copy
+// byte for byte, the refusal says so, nothing is noted, and the copy takes the next save.
+TEST(WriteMarks, ACopyOfTheStateJudgedGetsBackWhatItHeldAtAPageThatWasFreeInIt)
+{
+    const QString count = QStringLiteral("SELECT count(*) FROM schuetzen");
+    std::map<int, int> told;
+    bool fired = true;
+    for (int page = 1; fired; ++page) {
+        SCOPED_TRACE("between the look and the COMMIT's page " + std::to_string(page + 1));
+        ASSERT_LE(page, 40) << "the hook never stops firing";
+        const QString path = makeDatabase(600);
+        const std::shared_ptr<Connection> station = Connection::open(path);
+        station->execute(QStringLiteral("DELETE FROM schuetzen WHERE UserID > 200"));
+        writeRow(*station, QStringLiteral("Vorher"));
+        const QString judged = QFileInfo(path).dir().filePath(QStringLiteral("Vorher.mdb"));
+        ASSERT_TRUE(QFile::copy(path, judged));
+        ASSERT_NE(rowsOf(judged, QStringLiteral("PRAGMA freelist_count")), QStringList{QStringLiteral("0")});
+        testenv::OnFirstPageWritten hook(station, [&] { testenv::copyOver(judged, path); }, true, page,
+                                         db::PageMoment::AfterLook);
+        try {
+            db::Transaction t(*station);
+            for (int row = 1; row <= 60; ++row)
+                station->execute(QStringLiteral("INSERT INTO schuetzen (namen) VALUES (?)"),
+                                 {QStringLiteral("Neu %1 ").arg(row) + QString(90, QLatin1Char('n'))});
+            t.commit();
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.code() == db::kFileReplaced || e.code() == db::kFileReplacedDuringSave)
+                << e.message().toStdString();
+            ++told[e.code()];
+        }
+        fired = hook.fired();
+        if (!fired)
+            continue;
+        EXPECT_EQ(testenv::fileHash(path), testenv::fileHash(judged)) << "the copy as it was";
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-refused")));
+        expectCopyWorkedOnAgain(path, judged, count);
+    }
+    EXPECT_GT(told[db::kFileReplacedDuringSave], 0);
+}
+
 namespace {
 
 // A database file as a station reads it through SQLite's descriptor: its bytes, or no answer at all

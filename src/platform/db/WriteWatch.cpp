@@ -102,8 +102,31 @@ void noteJournalWrite(WriteWatch& w, const void* buffer, int amount, sqlite3_int
     }
     if (amount == w.pageSize && offset == w.journalNumberAt + 4 && w.journalNumber > 0
         && std::memcmp(bytes, kJournalMagic, sizeof kJournalMagic) != 0)
-        w.before.push_back({{std::int64_t(w.journalNumber - 1) * w.pageSize, amount, pageHash(buffer, amount)}, offset});
+    {
+        const std::int64_t page = std::int64_t(w.journalNumber - 1) * w.pageSize;
+        if (w.beforeAt.insert(page).second)
+            w.before.push_back({{page, amount, pageHash(buffer, amount)}, offset, {}});
+    }
     w.journalNumberAt = -1;
+}
+
+// How many bytes of pages SQLite writes without taking them into the journal a watch keeps at most: a
+// large transaction that reuses many free pages keeps no more memory than its page cache would.
+constexpr std::int64_t kKeptBytesMax = std::int64_t(8) << 20;
+
+// Before the transaction first writes a page that SQLite did not take into the journal (one an earlier
+// save left free, which SQLite reuses without reading it), what the file holds there is kept: a copy of
+// the state judged that takes the page gets it back (putBackAsJudged).
+void keepUnjournaled(WriteWatch& w, sqlite3_file* real, sqlite3_int64 offset, int amount)
+{
+    if (offset >= w.judgedSize || amount != w.pageSize || w.beforeAt.count(offset) || w.keptBytes + amount > kKeptBytesMax)
+        return;
+    std::vector<unsigned char> bytes(std::size_t(amount), 0);
+    if (real->pMethods->xRead(real, bytes.data(), amount, offset) != SQLITE_OK)
+        return;
+    w.keptBytes += amount;
+    w.beforeAt.insert(offset);
+    w.before.push_back({{offset, amount, pageHash(bytes.data(), amount)}, -1, std::move(bytes)});
 }
 
 int watchClose(sqlite3_file* file)
@@ -183,6 +206,8 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
     // The file is another writer's now: the page would land among its pages.
     if (w.disturbed)
         return SQLITE_OK;
+    if (!w.rollingBack)
+        keepUnjournaled(w, real, offset, amount);
     w.writtenAtLook = w.written.size();
     runHook(w, PageMoment::AfterLook);
     // Nothing of the transaction is in the file before a header with its mark. The page 1 SQLite
@@ -192,6 +217,7 @@ int watchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
         WriteWatch::Header first = w.expected;
         first[kHeaderMarkOffset] = static_cast<unsigned char>(w.mark >> 8);
         first[kHeaderMarkOffset + 1] = static_cast<unsigned char>(w.mark & 0xff);
+        keepUnjournaled(w, real, 0, w.pageSize);
         const int rc = real->pMethods->xWrite(real, first.data(), int(first.size()), 0);
         if (rc != SQLITE_OK)
             return rc;
@@ -500,7 +526,8 @@ bool putBackAsJudged(const WriteWatch& w, sqlite3_file* database, const std::vec
         return false;
     auto* watched = reinterpret_cast<WatchedFile*>(database);
     sqlite3_file* const real = watched->real;
-    // The journal takes a page once, before its first change: what the file held before the save.
+    // The journal takes a page once, before its first change: what the file held before the save (kept
+    // by the watch where SQLite wrote the page without it).
     std::unordered_map<std::int64_t, const PageJournaled*> kept;
     kept.reserve(w.before.size());
     for (const PageJournaled& page : w.before)
@@ -511,13 +538,20 @@ bool putBackAsJudged(const WriteWatch& w, sqlite3_file* database, const std::vec
         if (page.offset >= w.judgedSize)
             continue;
         const auto found = kept.find(page.offset);
-        if (found == kept.end() || !watched->journal)
+        if (found == kept.end())
             return false;
         const PageJournaled& was = *found->second;
-        sqlite3_file* const journal = watched->journal->real;
-        bytes.resize(std::size_t(was.page.size));
-        if (journal->pMethods->xRead(journal, bytes.data(), was.page.size, was.journalAt) != SQLITE_OK
-            || pageHash(bytes.data(), was.page.size) != was.page.hash
+        if (was.journalAt < 0) {
+            bytes = was.bytes;
+        } else {
+            if (!watched->journal)
+                return false;
+            sqlite3_file* const journal = watched->journal->real;
+            bytes.resize(std::size_t(was.page.size));
+            if (journal->pMethods->xRead(journal, bytes.data(), was.page.size, was.journalAt) != SQLITE_OK)
+                return false;
+        }
+        if (bytes.size() != std::size_t(was.page.size) || pageHash(bytes.data(), was.page.size) != was.page.hash
             || real->pMethods->xWrite(real, bytes.data(), was.page.size, was.page.offset) != SQLITE_OK)
             return false;
     }

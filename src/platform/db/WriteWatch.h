@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -49,7 +50,9 @@ namespace db {
 // back as the file held it before the save (a row set to its own values, say) is none of the save's
 // in a copy of that state: the watch keeps what the file held at each page the save changes too, as
 // SQLite takes it into the journal before the page is first changed (before), so that only the pages
-// whose bytes differ from it count there.
+// whose bytes differ from it count there. A page an earlier save left free SQLite reuses without
+// taking it into the journal: the watch reads what the file holds there right before the save first
+// writes it, and keeps those bytes itself.
 
 // Where a page of a write transaction went into the file, and what it wrote there.
 struct PageWritten {
@@ -60,11 +63,13 @@ struct PageWritten {
     bool inCommit = false;
 };
 
-// What the file held at a page before the transaction changed it, and where the journal keeps those
-// bytes.
+// What the file held at a page before the transaction changed it: where the journal keeps those
+// bytes, or, for a page SQLite wrote without taking it into the journal, none (-1) and the bytes
+// themselves.
 struct PageJournaled {
     PageWritten page;
-    std::int64_t journalAt = 0;
+    std::int64_t journalAt = -1;
+    std::vector<unsigned char> bytes;
 };
 
 // A hash of a page's bytes, the same on every machine (the note of a refused save is read by every
@@ -107,8 +112,12 @@ struct WriteWatch {
     // How many of them were written when the file last looked as this transaction left it: a copy
     // put over it after that look took none written before, and may hold those written since.
     std::size_t writtenAtLook = 0;
-    // What the file held before this transaction at each page SQLite took into the journal.
+    // What the file held before this transaction at each page SQLite took into the journal, and at
+    // each page below the file's size as judged that SQLite wrote without (their bytes kept up to a
+    // bound, keptBytes); and where those pages lie.
     std::vector<PageJournaled> before;
+    std::unordered_set<std::int64_t> beforeAt;
+    std::int64_t keptBytes = 0;
     // The database's page size, as the header judged gives it; and the page number the journal was
     // last given, and where: SQLite writes a page's record into the journal as its number, the page
     // as it was, and a checksum.
@@ -173,10 +182,11 @@ struct LandedPages {
 LandedPages pagesLanded(const WriteWatch& w, sqlite3_file* inPlace);
 
 // Writes back into the database file (`database`, as SQLite has it open through this VFS) what it held
-// before the transaction at each of `pages`, as the transaction's journal keeps it, and cuts the file
-// back to its size as judged: a copy of the state judged that took pages of a refused save is then the
-// copy as it was put there. Written past the watch, and synced. False when the journal is gone or does
-// not hold one of the pages as the transaction took it, or the file refuses a write.
+// before the transaction at each of `pages`, as the transaction's journal keeps it (or the watch, for a
+// page SQLite wrote without it), and cuts the file back to its size as judged: a copy of the state
+// judged that took pages of a refused save is then the copy as it was put there. Written past the
+// watch, and synced. False when neither keeps one of the pages as the transaction found it (the
+// journal gone, say), or the file refuses a write.
 bool putBackAsJudged(const WriteWatch& w, sqlite3_file* database, const std::vector<PageWritten>& pages);
 
 // Where the mark lies in the header: the upper half of the user version (big-endian, bytes 60 and
