@@ -101,8 +101,7 @@ void noteJournalWrite(WriteWatch& w, const void* buffer, int amount, sqlite3_int
         return;
     }
     if (amount == w.pageSize && offset == w.journalNumberAt + 4 && w.journalNumber > 0
-        && std::memcmp(bytes, kJournalMagic, sizeof kJournalMagic) != 0)
-    {
+        && std::memcmp(bytes, kJournalMagic, sizeof kJournalMagic) != 0) {
         const std::int64_t page = std::int64_t(w.journalNumber - 1) * w.pageSize;
         if (w.beforeAt.insert(page).second)
             w.before.push_back({{page, amount, pageHash(buffer, amount)}, offset, {}});
@@ -119,7 +118,8 @@ constexpr std::int64_t kKeptBytesMax = std::int64_t(8) << 20;
 // the state judged that takes the page gets it back (putBackAsJudged).
 void keepUnjournaled(WriteWatch& w, sqlite3_file* real, sqlite3_int64 offset, int amount)
 {
-    if (offset >= w.judgedSize || amount != w.pageSize || w.beforeAt.count(offset) || w.keptBytes + amount > kKeptBytesMax)
+    if (offset >= w.judgedSize || amount != w.pageSize || w.beforeAt.count(offset)
+        || w.keptBytes + amount > kKeptBytesMax)
         return;
     std::vector<unsigned char> bytes(std::size_t(amount), 0);
     if (real->pMethods->xRead(real, bytes.data(), amount, offset) != SQLITE_OK)
