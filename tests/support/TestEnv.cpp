@@ -215,25 +215,33 @@ quint32 changeCounterOf(const QString& path)
 QString copyWrittenAsOften(const QString& split, const QString& path, const QString& write, bool byAnotherProgram)
 {
     const QString copy = QFileInfo(path).dir().filePath(QStringLiteral("Laptop.mdb"));
-    QFile::remove(copy);
-    EXPECT_TRUE(QFile::copy(split, copy));
-    {
-        db::Connection laptop(copy);
-        for (int writes = 0; changeCounterOf(copy) < changeCounterOf(path); ++writes) {
-            if (writes == 100) {
-                ADD_FAILURE() << "the write changes nothing";
-                break;
+    // The mark: the upper half of the user version. It is drawn at random, so the copy's may match
+    // the file's by chance (one in 65,536): such a copy cannot be told from the file's own state,
+    // which is not the copy these tests ask for, so it is made again.
+    const auto mark = [](const QByteArray& header) { return header.mid(60, 2); };
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(split, copy));
+        {
+            db::Connection laptop(copy);
+            for (int writes = 0; changeCounterOf(copy) < changeCounterOf(path); ++writes) {
+                if (writes == 100) {
+                    ADD_FAILURE() << "the write changes nothing";
+                    break;
+                }
+                // A script outside a transaction is not one of the program's judged writes.
+                if (byAnotherProgram)
+                    laptop.executeScript(write);
+                else
+                    laptop.execute(write);
             }
-            // A script outside a transaction is not one of the program's judged writes.
-            if (byAnotherProgram)
-                laptop.executeScript(write);
-            else
-                laptop.execute(write);
         }
+        if (mark(headerOf(copy)) != mark(headerOf(path)))
+            break;
     }
-    // The mark: the upper half of the user version.
     const auto unmarked = [](QByteArray header) { return header.replace(60, 2, QByteArray(2, '\0')); };
     EXPECT_EQ(unmarked(headerOf(copy)).toHex(), unmarked(headerOf(path)).toHex()) << "not the file's header";
+    EXPECT_NE(mark(headerOf(copy)).toHex(), mark(headerOf(path)).toHex()) << "the file's own mark";
     return copy;
 }
 
