@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -576,14 +577,61 @@ QString noneOf(size_t festivals)
                                                                   : QString::number(festivals));
 }
 
+// The lines of a sequence in the order the scoring system wrote them: a file's lines in their order
+// there, and the files one after another as the part read them, so that a file the part goes back to
+// goes on after what it read in between. A line is of the first reading that brought the part a shot
+// of it (a line read again at a start anew stays of the reading that brought it first); another part's
+// line, of the reading of the line before it in its file. A file's first lines are of the part's first
+// reading of it (or of its first shot there, read before it last started anew).
+std::vector<std::pair<std::pair<qint64, qint64>, const CutLine*>>
+inReadingOrder(const std::map<std::pair<qint64, qint64>, CutLine>& lines, qint64 open,
+               const std::map<qint64, qint64>& firstRead)
+{
+    const auto ownReading = [&](const CutLine& line) {
+        std::optional<qint64> reading;
+        for (const CutRow& r : line.rows)
+            if (r.part == open && !r.lesung.isNull())
+                reading = std::min(reading.value_or(r.lesung.toInt()), r.lesung.toInt());
+        return reading;
+    };
+    std::vector<std::pair<qint64, std::pair<std::pair<qint64, qint64>, const CutLine*>>> byReading;
+    byReading.reserve(lines.size());
+    for (auto from = lines.begin(); from != lines.end();) {
+        const qint64 file = from->first.first;
+        const auto to = lines.lower_bound({file + 1, std::numeric_limits<qint64>::min()});
+        std::optional<qint64> reading;
+        if (const auto first = firstRead.find(file); first != firstRead.end())
+            reading = first->second;
+        for (auto it = from; it != to; ++it)
+            if (const std::optional<qint64> own = ownReading(it->second)) {
+                reading = std::min(reading.value_or(*own), *own);
+                break;
+            }
+        qint64 at = reading.value_or(0);
+        for (auto it = from; it != to; ++it) {
+            at = std::max(at, ownReading(it->second).value_or(at));
+            byReading.push_back({at, {it->first, &it->second}});
+        }
+        from = to;
+    }
+    std::stable_sort(byReading.begin(), byReading.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::pair<qint64, qint64>, const CutLine*>> out;
+    out.reserve(byReading.size());
+    for (const auto& [reading, placed] : byReading)
+        out.push_back(placed);
+    return out;
+}
+
 } // namespace
 
 std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, const ColumnMap& columns,
                                            const std::vector<PassageRow>& rows)
 {
     std::vector<Series> out;
-    // The files the part read: another part's lines join its shots only there. Read with its first shot.
-    std::set<qint64> read;
+    // The files the part read (another part's lines join its shots only there), with its first reading
+    // of each. Read with its first shot.
+    std::map<qint64, qint64> read;
     bool readKnown = false;
     // Every shot of the start numbers and codes a shot waits for here, in every part.
     std::map<std::pair<QString, qint64>, Sequences> keys;
@@ -595,9 +643,9 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                  " CROSS JOIN online o ON o.barcodeID = k.barcodeID AND o.stichID = k.stichID"),
              {open})) {
         if (!readKnown) {
-            for (const db::Row& f :
-                 m_db.query(QStringLiteral("SELECT DISTINCT datei FROM lesungen WHERE datenbank = ?"), {open}))
-                read.insert(f.at(0).toInt());
+            for (const db::Row& f : m_db.query(
+                     QStringLiteral("SELECT datei, Min(id) FROM lesungen WHERE datenbank = ? GROUP BY datei"), {open}))
+                read.emplace(f.at(0).toInt(), f.at(1).toInt());
             readKnown = true;
         }
         Sequences& s = keys[{startNumber(r.at(0).toString()), r.at(1).toInt()}];
@@ -717,8 +765,8 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             continue;
         std::vector<const CutLine*> lines;
         std::vector<std::pair<qint64, qint64>> places;
-        for (const auto& [at, line] : s.lines) {
-            lines.push_back(&line);
+        for (const auto& [at, line] : inReadingOrder(s.lines, open, read)) {
+            lines.push_back(line);
             places.push_back(at);
         }
         // Whether the series after a split one wait on it: the shooter's first series is the one an

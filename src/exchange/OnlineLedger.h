@@ -87,9 +87,10 @@ public:
     // The one rule of what a series is. A part's shots of a start number and passage code run through
     // the files it read, one after another (the file that replaced its file under its path, a file moved,
     // another file chosen, since it last started anew or from before where it kept waiting shots then),
-    // in the order the scoring system wrote them (files in the order they were first read, lines in file
-    // order); another part's shots join them only in a file both read, so that shots of a file that
-    // has since been replaced, which this part never read, are no part of its series. They are cut into
+    // in the order the scoring system wrote them (lines in file order, the files as the part read them,
+    // a file it went back to after the file read in between); another part's shots join them only in a
+    // file both read, so that shots of a file that has since been replaced, which this part never read,
+    // are no part of its series. They are cut into
     // series of the code's length (the largest "Coupe" of its exercises), each from the first shot after
     // the series before it; a series taken somewhere stands as it was taken, and the count starts again
     // after it. A series is whole where the reading that brought its last shot brought none after it;

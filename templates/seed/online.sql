@@ -6,9 +6,9 @@
 -- very line while the file holds it there with everything before it unchanged; one without (or from
 -- a file since replaced) is known by its content. So a file read again from its first line does not
 -- bring a shot a second time, and a line kept for one database is not read for another. A database's
--- shots of a start number and passage code run through the files it read (lesungen), in the order of
--- their files and places; another database's shots join them only in a file both read. They are cut
--- into series there.
+-- shots of a start number and passage code run through the files it read (lesungen), each file's in
+-- the order of their places, the files in the order it read them; another database's shots join them
+-- only in a file both read. They are cut into series there.
 
 -- The shot-data files read, in the order they were first read: a file is one read before while its
 -- first laenge bytes still chain to kette (it only grew, or was moved: pfad is where it was first read);

@@ -371,6 +371,70 @@ TEST_F(OnlineWindowTest, ASeriesGoesOnInTheNextFileItsFestivalReads)
     }
 }
 
+// Hans's shots of A Feld (six one by one, then four as a total) in the order the scoring system wrote
+// them, across the files his festival read one after another, each chosen at a Start going on ("Non"):
+// his first four in day1.csv, the next four in day2.csv, his last two back in day1.csv, in a third
+// file, or (the control) in day2.csv. The file gone back to goes on after what was read in between:
+// his series is written as shot, 10 10 and a total of 30, not 5 5 and 40.
+TEST_F(OnlineWindowTest, AFileGoneBackToGoesOnAfterTheFileReadInBetween)
+{
+    const QStringList hans = series(1001, 1, {9, 9, 9, 9, 10, 10, 10, 10, 5, 5});
+    const QString day1 = folder + QStringLiteral("/day1.csv");
+    const QString day2 = folder + QStringLiteral("/day2.csv");
+    const struct {
+        const char* name;
+        QString last;
+    } cases[] = {{"back in the first file", day1},
+                 {"in a third file", folder + QStringLiteral("/day3.csv")},
+                 {"in the second file", day2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        for (const QString& f : {day1, day2, c.last})
+            QFile::remove(f);
+        auto w = load();
+        const QString files[] = {day1, day2, c.last};
+        const QStringList shots[] = {hans.mid(0, 4), hans.mid(4, 4), hans.mid(8)};
+        for (int i = 0; i < 3; ++i) {
+            setup.shotFile = files[i];
+            appendShots(bytesOf(shots[i]));
+            startWith(*w, {i == 0 ? ui::Answer::Yes : ui::Answer::No});
+            w->Timer1_Timer();
+            w->mnuStop_Click();
+        }
+        EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "9", "10", "10", "30"}));
+        EXPECT_TRUE(w->close());
+    }
+
+    // Gone back to at a start anew that keeps the waiting shots: day1.csv, read again, brings Anna's
+    // series written from it, which stands where it was first read, before her next series, begun in
+    // day2.csv and ended back in day1.csv. That one is whole, named as a second series of hers, and
+    // nothing is named as lacking shots.
+    freshStation();
+    const QStringList anna = series(1002, 2, std::vector<int>(6, 9), {60, 61, 62, 63, 64, 65});
+    const QStringList next = series(1002, 2, {10, 10, 10, 8, 8, 8}, {70, 71, 72, 73, 74, 75});
+    for (const QString& f : {day1, day2})
+        QFile::remove(f);
+    auto w = load();
+    const QString files[] = {day1, day2, day1, day1};
+    const QStringList shots[] = {anna, next.mid(0, 3), {}, next.mid(3)};
+    const std::vector<ui::Answer> answers[] = {{ui::Answer::Yes}, {ui::Answer::No}, {ui::Answer::Yes, ui::Answer::No}, {ui::Answer::No}};
+    for (int i = 0; i < 4; ++i) {
+        setup.shotFile = files[i];
+        appendShots(bytesOf(shots[i]));
+        startWith(*w, answers[i]);
+        w->Timer1_Timer();
+        w->mnuStop_Click();
+    }
+    EXPECT_EQ(pointsOf(results(2, 2)), QStringList(6, QStringLiteral("9")));
+    EXPECT_TRUE(w->close());
+    const QString log = logText(w->logPath());
+    EXPECT_EQ(log.count(QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!")), 1)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("n'a que"))) << log.toStdString();
+}
+
 // More shots than a series, read before the series could be written, are named with their shots and
 // written nowhere, as the transfer has always done with one of 11 for 10: which of them make the series
 // cannot be told. Anna's 9 8 10 7 10 9 of B Kurz with her second shot sent twice, in one reading or
