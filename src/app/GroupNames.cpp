@@ -54,8 +54,8 @@ std::map<Members, std::vector<QString>> teamNamesByMembers(db::Connection& c)
 {
     const std::map<qint64, Members> members = membersOfGroups(c);
     std::map<Members, std::vector<QString>> out;
-    db::Statement st = c.prepare(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM gruppen g INNER JOIN feld f"
-                                                " ON f.feldID = g.feldid INNER JOIN uebungen u ON u.uebungID = f.uebungid"));
+    db::Statement st = c.prepare(QStringLiteral("SELECT g.gruppenid, g.gruppenname FROM ")
+                                 + QLatin1String(kGroupsOfExercises) + QStringLiteral(" WHERE u.uebungID IS NOT NULL"));
     while (st.step()) {
         const auto m = members.find(st.column(0).toInt());
         const QString read = db::nameText(NullToText(st.column(1)));
@@ -113,9 +113,8 @@ std::optional<QString> teamName(const std::map<Members, std::vector<QString>>& t
 bool unsettled(db::Connection& c)
 {
     std::set<std::pair<qint64, QString>> named;
-    // A field whose exercise the file no longer holds is of no exercise: its groups stand in no list.
-    db::Statement st = c.prepare(QStringLiteral("SELECT u.uebungID, g.gruppenname FROM gruppen g LEFT JOIN feld f"
-                                                " ON f.feldID = g.feldid LEFT JOIN uebungen u ON u.uebungID = f.uebungid"));
+    db::Statement st
+        = c.prepare(QStringLiteral("SELECT u.uebungID, g.gruppenname FROM ") + QLatin1String(kGroupsOfExercises));
     while (st.step()) {
         const db::Value stored = st.column(1);
         if (stored.isNull())
@@ -139,10 +138,10 @@ QString settle(db::Connection& c)
     };
     std::vector<Group> groups; // by id
     std::vector<QString> borne;
-    for (const db::Row& r : c.query(QStringLiteral(
-             "SELECT g.gruppenid, u.uebungID, g.gruppenname, f.Feldname, u.description FROM gruppen g"
-             " LEFT JOIN feld f ON f.feldID = g.feldid LEFT JOIN uebungen u ON u.uebungID = f.uebungid"
-             " WHERE g.gruppenname IS NOT NULL ORDER BY g.gruppenid"))) {
+    for (const db::Row& r :
+         c.query(QStringLiteral("SELECT g.gruppenid, u.uebungID, g.gruppenname, f.Feldname, u.description FROM ")
+                 + QLatin1String(kGroupsOfExercises)
+                 + QStringLiteral(" WHERE g.gruppenname IS NOT NULL ORDER BY g.gruppenid"))) {
         const QString stored = r.at(2).toString();
         groups.push_back({r.at(0).toInt(), r.at(1).isNull() ? std::nullopt : std::optional<qint64>(r.at(1).toInt()),
                           stored, db::nameText(stored), NullToText(r.at(3)), NullToText(r.at(4))});

@@ -35,6 +35,12 @@ private:
 // A group's members, as a set of shooters: what tells a team in one exercise from another.
 using Members = std::set<qint64>;
 
+// The groups (g), each with its field (f) and the exercise of that field (u), for a statement's FROM.
+// u.uebungID is Null where the field belongs to no exercise the file holds (none, or one deleted
+// since): such a group stands in no list, so it is no team, whatever its name.
+inline constexpr char kGroupsOfExercises[]
+    = "gruppen g LEFT JOIN feld f ON f.feldID = g.feldid LEFT JOIN uebungen u ON u.uebungID = f.uebungid";
+
 // The teams of the database's exercises by their members: for each shooter set, the names (as read,
 // one for each name letter case aside) that the groups of exactly those members bear. A group
 // without members or without a name, or of a field whose exercise is gone, tells nothing.

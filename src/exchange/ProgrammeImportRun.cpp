@@ -447,9 +447,9 @@ std::map<int, QString> fileGroupNames(db::Connection& c, const PassLines& lines,
     // the exercises' teams by their base name, each by its key.
     std::vector<QString> borne;
     std::map<QString, std::map<QString, QString>> teamNames;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT g.gruppenname, u.uebungID FROM gruppen g LEFT JOIN feld f"
-                                                   " ON f.feldID = g.feldid LEFT JOIN uebungen u ON u.uebungID = f.uebungid"
-                                                   " WHERE g.gruppenname IS NOT NULL ORDER BY g.gruppenid"))) {
+    for (const db::Row& r : c.query(QStringLiteral("SELECT g.gruppenname, u.uebungID FROM ")
+                                    + QLatin1String(groupnames::kGroupsOfExercises)
+                                    + QStringLiteral(" WHERE g.gruppenname IS NOT NULL ORDER BY g.gruppenid"))) {
         borne.push_back(r.at(0).toString());
         const QString read = db::nameText(r.at(0).toString());
         if (!r.at(1).isNull() && !read.isEmpty())
