@@ -23,11 +23,16 @@ struct NumberInText {
     std::optional<int> value; // none: no whole number, or too long for a distance
     bool own = false;         // not an ordinal, not part of a word or a name ("25e", "U25", "10er")
     bool inMetres = false;    // a unit follows it, or it is a distance as clubs name one ("300er")
+    bool unit = false;        // its own unit follows it ("300 m"), not only the clubs' "er"
+    bool coded = false;       // written as a distance's name: "50er", or glued to a discipline's letters ("P25")
     bool year = false;        // four digits without a separator, or the second year of a span ("2025/26")
     bool numbering = false;   // a passage's or a group's number ("Stich 12")
-    bool date = false;        // part of a date written in figures ("25/05/2026")
+    bool date = false;        // part of a date written in figures ("25/05/2026", "25-27.5.2026")
+    bool age = false;         // an age: below 100 with "+" after it ("60+"); "U25", "Ü60" are names
+    qsizetype head = 0;       // where the word it stands in begins (the letters glued to it: "G300")
     qsizetype start = 0;
-    qsizetype end = 0; // the index right after it (and after the clubs' "er")
+    qsizetype end = 0;  // the index right after it (and after the clubs' "er")
+    qsizetype tail = 0; // the index right after its unit, or its end
 };
 
 // The distances one shoots at, those of the federation's weapons: 10 and 30 m (crossbow), 10, 50
@@ -98,30 +103,52 @@ bool ordinalAfter(const QString& text, qsizetype end)
     return c == QLatin1Char('.') && end + 1 < text.size();
 }
 
-// Whether the letters glued to a number's start make it part of a name: one or two letters that are
-// an age category's or a model's ("U25", "Ü50", "K31"), not a discipline's code ("G300", "P50",
-// "LG10", "FS300"). A longer word glued to it stands for the blank left out ("Feldschiessen300").
-bool nameBefore(const QString& text, qsizetype start)
+// Where the letters glued to a number's start begin ("G300", "U25"); its start where none are.
+qsizetype lettersBefore(const QString& text, qsizetype start)
 {
     qsizetype from = start;
     while (from > 0 && text[from - 1].isLetter())
         --from;
+    return from;
+}
+
+// What the letters glued to a number's start make of it.
+enum class Glued { Nothing, Name, Age, Code };
+
+// "U25", "Ü60": an age category. Any other letters before 300 are a discipline's ("G300", "OP300",
+// "E300"); before another number, those of the disciplines clubs write so ("P50", "SM50", "SP25",
+// "LG10") are, and one or two other letters name a model or a target ("K31", "A10"). A longer word
+// glued to it stands for the blank left out ("Feldschiessen300").
+Glued gluedBefore(const QString& text, qsizetype start, std::optional<int> value)
+{
+    const qsizetype from = lettersBefore(text, start);
+    if (from == start)
+        return Glued::Nothing;
     const QString letters = text.mid(from, start - from).toLower();
-    static const QStringList disciplines = {QStringLiteral("g"),  QStringLiteral("p"),  QStringLiteral("f"),
-                                            QStringLiteral("fs"), QStringLiteral("kk"), QStringLiteral("lg"),
-                                            QStringLiteral("lp")};
-    return !letters.isEmpty() && letters.size() <= 2 && !disciplines.contains(letters);
+    if (letters == QLatin1String("u") || letters == QStringLiteral("\u00fc"))
+        return Glued::Age;
+    static const QStringList disciplines
+        = {QStringLiteral("g"),  QStringLiteral("p"),  QStringLiteral("f"),  QStringLiteral("fs"), QStringLiteral("kk"),
+           QStringLiteral("lg"), QStringLiteral("lp"), QStringLiteral("gm"), QStringLiteral("op"), QStringLiteral("st"),
+           QStringLiteral("e"),  QStringLiteral("sm"), QStringLiteral("sp")};
+    if (value == 300 || letters.size() > 2 || disciplines.contains(letters))
+        return Glued::Code;
+    return Glued::Name;
 }
 
 constexpr auto kWordOptions = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
-// Whether a unit of length follows a number's end, after blanks or not, as a word of its own.
-bool unitAfter(const QString& text, qsizetype end)
+// Where a unit of length that follows a number's end, after blanks or not, as a word of its own,
+// ends (after its full stop: "300 Mtr."); nothing where none follows.
+std::optional<qsizetype> unitAfter(const QString& text, qsizetype end)
 {
-    static const QRegularExpression unit(QStringLiteral("\\s*(m|mt|mtr|meter|metern|meters|metre|metres|mètre|mètres|metro|metri)"
-                                                        "(?!\\p{L})"),
-                                         kWordOptions);
-    return unit.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+    static const QRegularExpression unit(
+        QStringLiteral("\\s*(m|mt|mtr|meter|metern|meters|metre|metres|mètre|mètres|metro|metri)"
+                       "(?!\\p{L})\\.?"),
+        kWordOptions);
+    const QRegularExpressionMatch m
+        = unit.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    return m.hasMatch() ? std::optional(m.capturedEnd()) : std::nullopt;
 }
 
 // The words naming a passage, a series, a group or a number ("Stich 12", "Gruppe 3", "Nr. 4").
@@ -164,15 +191,16 @@ Label labelAfter(const QString& text, const NumberInText& n)
     // What it counts (shots, years, participants, shooters, points, series, targets, stands, days,
     // hours), an amount or a share, in four languages, after blanks or a hyphen ("25-jähriges").
     static const QRegularExpression other(
-        QStringLiteral("\\s*-?\\s*(schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*|jaehr\\p{L}*"
-                       "|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben|stände|staende|tage"
-                       "|tagen|uhr|coup|coups|cps|ans|année|années|annee|annees|participant|participants|tireurs"
-                       "|tireuses|point|points|pts|séries|passes|cibles|stands|jours|heure|heures|colpi|colpo|anni"
-                       "|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|ore|shot|shots|year|years"
-                       "|shooters|targets|days|hours|franken|francs|franc|franchi|prozent|percent|pour\\s*cent"
-                       "|per\\s*cento)(?!\\p{L})|\\s*%"
-                       // a currency, unless it is the next amount's ("300 Fr. 20.-")
-                       "|\\s*(")
+        QStringLiteral(
+            "\\s*-?\\s*(schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*|jaehr\\p{L}*"
+            "|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben|stände|staende|tage"
+            "|tagen|uhr|h|coup|coups|cps|ans|année|années|annee|annees|participant|participants|tireurs"
+            "|tireuses|point|points|pts|séries|passes|cibles|stands|jours|heure|heures|colpi|colpo|anni"
+            "|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|ore(?!\\s*\\d)|shot|shots|year|years"
+            "|shooters|targets|days|hours|franken|francs|franc|franchi|prozent|percent|pour\\s*cent"
+            "|per\\s*cento)(?!\\p{L})|\\s*%"
+            // a currency, unless it is the next amount's ("300 Fr. 20.-")
+            "|\\s*(")
             + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)"),
         kWordOptions);
     auto at = [&](const QRegularExpression& re) {
@@ -233,11 +261,24 @@ std::vector<NumberInText> numbersIn(const QString& text)
         qsizetype end = i;
         while (digitAt(text, end) || (digitAt(text, end - 1) && digitAt(text, end + 1) && joins(end)))
             ++end;
-        const bool unit = unitAfter(text, end);
+        const std::optional<qsizetype> unitEnd = unitAfter(text, end);
+        const bool unit = unitEnd.has_value();
         const QStringView number = QStringView(text).mid(i, end - i);
         const bool plain = std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
-        NumberInText n{wholeMetres(number), unit || (!ordinalAfter(text, end) && !nameBefore(text, i)), unit, false,
-                       false, false, i, end};
+        NumberInText n;
+        n.value = wholeMetres(number);
+        const Glued glued = gluedBefore(text, i, n.value);
+        n.own = unit || (!ordinalAfter(text, end) && glued != Glued::Name && glued != Glued::Age);
+        n.inMetres = n.unit = unit;
+        n.coded = glued == Glued::Code;
+        // "60+ 300 m", "Veteranen 75+": an age, but not the first of two numbers added ("25+50").
+        n.age = glued == Glued::Age
+                || (!unit && n.value && *n.value < 100 && end < text.size() && text[end] == QLatin1Char('+')
+                    && !digitAt(text, end + 1));
+        n.head = lettersBefore(text, i);
+        n.start = i;
+        n.end = end;
+        n.tail = unit ? *unitEnd : end;
         // Four digits alone are a year ("2026"), not a distance in a list of them; so are two that
         // give the next year after one and a slash or a dash ("2025/26", "2025-26").
         static const QRegularExpression spanOfYears(QStringLiteral("^\\s*[/\\-\u2013]\\s*$"));
@@ -250,7 +291,8 @@ std::vector<NumberInText> numbersIn(const QString& text)
         if (!unit && clubSuffixAfter(text, end)) {
             n.inMetres = n.value && clubDistance(*n.value);
             n.own = n.own && n.inMetres;
-            n.end = end + 2;
+            n.coded = n.coded || n.inMetres;
+            n.end = n.tail = end + 2;
         }
         // A passage's or a group's number, unless it may be a distance itself ("Stich 25/50 m").
         n.numbering = !unit && n.value && !shotAt(*n.value) && numberingBefore(text, i);
@@ -270,6 +312,21 @@ std::vector<NumberInText> numbersIn(const QString& text)
         for (NumberInText& n : numbers)
             n.date = n.date || (n.start >= d.capturedStart() && n.start < d.capturedEnd());
     }
+    // A span of days before their month, in figures ("25-27.5.2026", "25.-27.5.", "25-26.5."): the
+    // first day is read as a number of its own, the second with its month.
+    static const QRegularExpression days(
+        QStringLiteral("(?<![\\d'\u2019.,:/-])(\\d{1,2})\\.?\\s*[-\u2013/]\\s*(\\d{1,2})\\.(\\d{1,2})"
+                       "(?:\\.(?:\\d{4}|\\d{2})?)?(?![\\d'\u2019.,:/-]?\\d)"));
+    for (auto m = days.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch d = m.next();
+        const int first = d.captured(1).toInt();
+        const int second = d.captured(2).toInt();
+        const int month = d.captured(3).toInt();
+        if (first < 1 || first >= second || second > 31 || month < 1 || month > 12)
+            continue;
+        for (NumberInText& n : numbers)
+            n.date = n.date || (n.start >= d.capturedStart() && n.start < d.capturedEnd());
+    }
     return numbers;
 }
 
@@ -285,6 +342,78 @@ bool joined(QStringView between)
     return joiner.match(between).hasMatch();
 }
 
+// The names of weapons, in four languages, and as clubs shorten them.
+QString weaponWords()
+{
+    return QStringLiteral(
+        "\\p{L}*gewehre?|\\p{L}*pistolen?|stgw|karabiner|armbrust|lg|lp|kk|kleinkaliber|fusils?|carabines?"
+        "|mousquetons?|pistolets?|arbal\u00e8tes?|arbaletes?|fucil[ei]|carabin[ae]|moschett[oi]|pistol[ae]"
+        "|balestr[ae]|rifles?|pistols?|crossbows?|revolver");
+}
+
+// Whether a weapon's name stands right before a text's end, or right at its start, with blanks
+// between at most ("Pistole 25", "25 Pistole", "pistolet 50", "Luftgewehr 10").
+bool weaponBefore(QStringView text)
+{
+    static const QRegularExpression words(QStringLiteral("(?<!\\p{L})(") + weaponWords() + QStringLiteral(")\\s*$"),
+                                          kWordOptions);
+    return words.match(text).hasMatch();
+}
+
+bool weaponAfter(QStringView text)
+{
+    static const QRegularExpression words(QStringLiteral("^\\s*(") + weaponWords() + QStringLiteral(")(?!\\p{L})"),
+                                          kWordOptions);
+    return words.match(text).hasMatch();
+}
+
+// A distance with its unit, or 300 however written ("300 m", "300", "300er", "G300"), is what a
+// description names; a 50, 25 or 10 without its unit ("Einsatz 25", "ore 10", "Scheibe P10", "50er")
+// beside such a distance is a date, a time, a lane, a target, a fee or a count, and takes nothing
+// away from it. It stays a distance of its own where a weapon's name stands right beside it
+// ("Gewehr 300 m und Pistole 25"), where a range or a choice joins it to another distance ("25/50 m",
+// "300 m und 50", "300er/50er"), or where, written as a distance's name ("50er", "P25"), it stands
+// next to one with a comma or a blank between ("FS 300m 50er", "G300 P25"); a plain number after a
+// comma is none of them ("300 m, 25 Gruppen", "Stich 10, 300 m").
+void setAsideBareBesideADistance(const QString& text, const std::vector<NumberInText>& numbers,
+                                 std::vector<bool>& distance)
+{
+    auto bare = [&](size_t i) {
+        const NumberInText& n = numbers[i];
+        return !n.unit && (n.value == 50 || n.value == 25 || n.value == 10);
+    };
+    bool anyOfTheFirstKind = false;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        anyOfTheFirstKind = anyOfTheFirstKind || (distance[i] && !bare(i));
+    if (!anyOfTheFirstKind)
+        return;
+    std::vector<bool> kept(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i)
+        kept[i] = distance[i] && !bare(i);
+    static const QRegularExpression list(QStringLiteral("^\\s*[,;]?\\s*$"));
+    // Number i beside number `other`, from the first one's unit to the second one's glued letters.
+    auto joinedTo = [&](size_t i, size_t other) {
+        const size_t a = std::min(i, other);
+        const size_t b = std::max(i, other);
+        const QStringView gap = QStringView(text).mid(numbers[a].tail, numbers[b].head - numbers[a].tail);
+        return list.match(gap).hasMatch() ? numbers[i].coded : joined(gap);
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (!distance[i] || kept[i])
+                continue;
+            const bool beside = weaponBefore(QStringView(text).left(numbers[i].head))
+                                || weaponAfter(QStringView(text).mid(numbers[i].tail))
+                                || (i > 0 && kept[i - 1] && joinedTo(i, i - 1))
+                                || (i + 1 < numbers.size() && kept[i + 1] && joinedTo(i, i + 1));
+            if (beside)
+                kept[i] = grew = true;
+        }
+    }
+    distance = kept;
+}
+
 } // namespace
 
 std::optional<int> distanceOf(const QString& description)
@@ -293,18 +422,17 @@ std::optional<int> distanceOf(const QString& description)
     auto between = [&](size_t i) { return QStringView(description).mid(numbers[i].end, numbers[i + 1].start - numbers[i].end); };
     // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m") and a number
     // below any distance one shoots at name no distance beside another.
-    auto mayJoin = [](const NumberInText& n) { return !n.year && !n.numbering && n.value && *n.value >= 10; };
+    auto mayJoin = [](const NumberInText& n) { return !n.year && !n.age && !n.numbering && n.value && *n.value >= 10; };
 
     // From the last number back: a number names metres when a unit follows it, or when it is joined
     // to a number that does.
-    std::set<int> distances;
+    std::vector<bool> distance(numbers.size(), false); // the numbers that name a distance
     std::vector<bool> inMetres(numbers.size(), false);
     for (size_t i = numbers.size(); i-- > 0;) {
         const NumberInText& n = numbers[i];
         inMetres[i] = n.own && n.value
             && (n.inMetres || (i + 1 < numbers.size() && inMetres[i + 1] && mayJoin(n) && joined(between(i))));
-        if (inMetres[i])
-            distances.insert(*n.value);
+        distance[i] = inMetres[i];
     }
 
     // The numbers without a unit, in lists of those joined ("Tir 300 et 50", "25-27 mai"), a year or
@@ -321,7 +449,7 @@ std::optional<int> distanceOf(const QString& description)
             ++last;
         std::vector<size_t> list;
         for (size_t i = first; i <= last; ++i)
-            if (!numbers[i].year && !numbers[i].numbering)
+            if (!numbers[i].year && !numbers[i].age && !numbers[i].numbering)
                 list.push_back(i);
         if (list.empty())
             continue;
@@ -350,12 +478,12 @@ std::optional<int> distanceOf(const QString& description)
             for (size_t k = 0; k < list.size() && (k == 0 || rises(k - 1, k, label)); ++k)
                 aside[k] = true;
         // Parts of the list a comma parts ("Cup 300, 1/8 Final"), each on its own.
-        std::set<int> listed;
+        std::vector<size_t> listed;
         bool named = true;
         for (size_t k = 0; k < list.size(); ++k) {
             if (k > 0 && commaBefore(k)) {
-                if (named)
-                    distances.insert(listed.begin(), listed.end());
+                for (const size_t i : listed)
+                    distance[i] = named;
                 listed.clear();
                 named = true;
             }
@@ -366,15 +494,21 @@ std::optional<int> distanceOf(const QString& description)
             if (aside[k] || !n.own || !n.value || n.date || *n.value < 10)
                 continue;
             if (distanceWithoutUnit(*n.value))
-                listed.insert(*n.value);
+                listed.push_back(list[k]);
             else
                 named = false;
         }
-        if (named)
-            distances.insert(listed.begin(), listed.end());
+        for (const size_t i : listed)
+            distance[i] = named;
     }
 
+    setAsideBareBesideADistance(description, numbers, distance);
+
     // One distance named, with its unit or without: that one; two, however named, none.
+    std::set<int> distances;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (distance[i])
+            distances.insert(*numbers[i].value);
     if (distances.size() != 1)
         return std::nullopt;
     return *distances.begin();

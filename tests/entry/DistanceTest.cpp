@@ -74,8 +74,8 @@ protected:
 
 // Every row is read alike by the four readers. Where that reading is not the plain reading of the
 // description's digits, the row says which number it sets aside or why it names none: a year, a
-// date, a time, a count, an amount, a share, a numbering, an ordinal, a name ("U25"), a number that
-// is no distance shot at, or two distances.
+// date, a time, a lane, a target, a fee, a count, an amount, a share, a numbering, an ordinal, a name
+// ("U25"), an age, a number beside a distance, a number that is no distance shot at, or two distances.
 TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
 {
     gDBTemplate = QStringLiteral("FS");
@@ -187,15 +187,15 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Feldschiessen 2025/26, 300 m", "300", "year"},
         {"Feldschiessen 2025-26 50 m", "50", "year"},
         {"Feldschiessen 2026-300m", "300", "year"},
-        // At their edges: a number one shoots at after a passage's name, or one of 10 m or more
-        // after none, may be a distance: none guessed. Two digits after a year that are not the
-        // next one are no span of years.
+        // At their edges: a number one shoots at after a passage's name, joined to a distance by a
+        // range, or one of 10 m or more after none, may be a distance: none guessed. Two digits
+        // after a year that are not the next one are no span of years, and beside a distance with
+        // its unit a 25 so written takes nothing away.
         {"Stich 25/50 m", "none", "two distances"},
-        {"Stich 10, 300 m", "none", "two distances"},
         {"Tir 12-300 m", "none", "two distances"},
         {"Feldschiessen 2024/25", "none", "year"},
         {"Feldschiessen 2026/25 m", "25", "year"},
-        {"Feldschiessen 2026/25, 50 m", "none", "two distances"},
+        {"Feldschiessen 2026/25, 50 m", "50", "beside a distance"},
         // A number without its unit that is a day, an age, an amount, a share, a count or
         // something's number, in four languages, is no distance; beside a distance, that one.
         {"Tir en campagne 25 mai 2026", "none", "date"},
@@ -249,6 +249,44 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Tir en campagne 300, 2026 Lausanne", "300", "year"},
         {"Stich 3, 300", "300", "numbering"},
         {"Tiro 300 mt.", "300", ""},
+        // A 50, 25 or 10 without its unit beside a distance with its unit, or beside 300, is a date,
+        // a time, a lane, a target, a fee, a count or a number, in four languages: that distance.
+        {"Feldschiessen 300 m, 25-27.5.2026", "300", "date"},
+        {"FS 300 m, 25-26.5.", "300", "date"},
+        {"Feldschiessen 300 m, 10./11.6.", "300", "date"},
+        {"Tir en campagne 300 m dès 10 h", "300", "time"},
+        {"Tiro in campagna 300 m, ore 10", "300", "time"},
+        {"Tiro in campagna 300 ore 10", "300", "time"},
+        {"Feldschiessen 300 m, Scheiben 1-10", "300", "lane"},
+        {"FS 300, Stand 10", "300", "lane"},
+        {"Field shooting 300 m, lane 10", "300", "lane"},
+        {"Tir de fête 300 m, cible A 10", "300", "target"},
+        {"Pistole 50 m, Scheibe P10", "50", "target"},
+        {"Feldschiessen 300 m, Einsatz 25", "300", "fee"},
+        {"Einsatz 25, 300 m", "300", "fee"},
+        {"Luftgewehr 10 m, Einsatz 25", "10", "fee"},
+        {"Feldschiessen 300 m, 25 Gruppen", "300", "count"},
+        {"Tir en campagne 300 m, 10 cartouches", "300", "count"},
+        {"Stich 10, 300 m", "300", "numbering"},
+        // An age is never a distance; letters glued to 300 are a discipline's, to 50, 25 or 10 they
+        // leave a number without its unit.
+        {"Veteranen 60+ 300 m", "300", "age"},
+        {"Seniorveteranen 75+ 300m", "300", "age"},
+        {"Senioren 50+", "none", "age"},
+        {"GM300", "300", ""},
+        {"OP300", "300", ""},
+        {"E300", "300", ""},
+        {"SM50", "50", ""},
+        {"SP25", "25", ""},
+        // Beside a weapon's name, or joined to another distance by a range or a choice, or written
+        // as a distance's name beside one, it is a distance of its own: none.
+        {"Gewehr 300 m, Pistole 25", "none", "two distances"},
+        {"Feldschiessen 300 m, Kleinkaliber 50", "none", "two distances"},
+        {"300 m und 50", "none", "two distances"},
+        {"Tir 300 m ou 50", "none", "two distances"},
+        {"300er/50er", "none", "two distances"},
+        {"FS 25er, 300er", "none", "two distances"},
+        {"OP300, SP25", "none", "two distances"},
         // Two such numbers with a word after or before one of them, each a weapon's distance, in four
         // languages: none; a number that is no distance beside one keeps it.
         {"Feldschiessen Gewehr 300 und Pistole 25", "none", "two distances"},

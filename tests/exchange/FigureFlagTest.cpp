@@ -217,8 +217,8 @@ TEST_F(FigureFlag, AWindowTotalsAStoredSeriesAsTheRankingDoes)
 }
 
 // The 300 m exercise is known by "300" standing in its description as a number of its own: a year,
-// a count or a word beside it does not hide it, and a number that only holds the digits 300 is not
-// it, nor is a description that names a second distance. Every figure hit at 54 and at 56 points;
+// a count, a date, a time, a lane or a word beside it does not hide it, and a number that only holds
+// the digits 300 is not it, nor is a description that names a second distance. Every figure hit at 54 and at 56 points;
 // each storer and the upgrade's judgement alike.
 TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
 {
@@ -233,6 +233,10 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Feldschiessen 300 Gewehr", true},
         {"FS 300, 18 Schuss", true},
         {"Gruppe 300", true},
+        {"Feldschiessen 300 m, 25-27.5.2026", true},
+        {"Tir en campagne 300 m dès 10 h", true},
+        {"FS 300, Stand 10", true},
+        {"OP300", true},
         {"Tir en campagne 50 m 2026", false},
         {"Tir en campagne 3000", false},
         {"Tir en campagne 3'300 m", false},

@@ -360,34 +360,36 @@ TEST_F(OpenDatabase, AnOlderFieldShootingFileKeepsTheFlagAPersonTicked)
               "1");
 }
 
-// The first open of an older field-shooting file keeps the flag of a sheet of 56 with every figure
-// hit in the 300 m exercise, whatever stands beside the 300 in its description (a weapon, a count),
-// and clears it in the 50 m one.
+// The first open of an older field-shooting file keeps the flag of a sheet of 56 (or 54) with every
+// figure hit in the 300 m exercise, whatever stands beside the 300 in its description (a weapon, a count, the
+// festival's days), and clears it in the 50 m one.
 TEST_F(OpenDatabase, AnOlderFieldShootingFileKeepsTheFlagOfEveryFigureHitAt300Metres)
 {
     const QString path = testenv::templateCopy("gewehrFS");
     // The template's programme: three passages of six shots on the B target, here with figures
-    // hit from 3; each sheet sixteen 3s and two 4s, flagged.
+    // hit from 3; each sheet sixteen 3s and two 4s (the last eighteen 3s), flagged.
     sql(path, "ALTER TABLE version DROP COLUMN aFigurRegel;"
               "UPDATE wertung SET figur = 3 WHERE wertungID = 1;"
               "INSERT INTO uebungen (uebungID, progID, description, aktiv, mfach) VALUES"
               " (91, 1, 'Feldschiessen 300 Gewehr', -1, -1), (92, 1, 'FS 300, 18 Schuss', -1, -1),"
-              " (93, 1, 'Feldschiessen 50 Pistole', -1, -1);"
+              " (93, 1, 'Feldschiessen 50 Pistole', -1, -1), (94, 1, 'Feldschiessen 300 m, 25-27.5.2026', -1, -1);"
               "INSERT INTO schuetzen (UserID, namen, vorname, gewehrID, alterskatid) VALUES"
-              " (91, 'Roth', 'Vera', 6, 3), (92, 'Frei', 'Urs', 6, 3), (93, 'Keller', 'Ida', 6, 3);"
+              " (91, 'Roth', 'Vera', 6, 3), (92, 'Frei', 'Urs', 6, 3), (93, 'Keller', 'Ida', 6, 3), (94, 'Wyss', "
+              "'Eva', 6, 3);"
               "WITH RECURSIVE shot(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM shot WHERE i < 6)"
               " INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, aFigur)"
               " SELECT u.uebungID, u.uebungID, s.subID, 6, s.subID * 10 + shot.i,"
-              " CASE WHEN s.subID = (SELECT max(subID) FROM subprogramme WHERE progID = 1) AND shot.i <= 2"
+              " CASE WHEN s.subID = (SELECT max(subID) FROM subprogramme WHERE progID = 1) AND shot.i <= 2 AND "
+              "u.uebungID <> 94"
               " THEN 4 ELSE 3 END, -1, -1, -1"
-              " FROM uebungen u, subprogramme s, shot WHERE u.uebungID IN (91, 92, 93) AND s.progID = 1;");
+              " FROM uebungen u, subprogramme s, shot WHERE u.uebungID IN (91, 92, 93, 94) AND s.progID = 1;");
     ASSERT_EQ(testenv::queryRows(path, "SELECT uebungID, Sum(punkte), Count(*) FROM punkte GROUP BY uebungID"),
-              (QStringList{"91|56|18", "92|56|18", "93|56|18"}));
+              (QStringList{"91|56|18", "92|56|18", "93|56|18", "94|54|18"}));
     ui.answer(Answer::OK);
     openInteractive(path);
     ASSERT_EQ(gDBPath, path);
     EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
-              (QStringList{"91|-1", "92|-1", "93|0"}));
+              (QStringList{"91|-1", "92|-1", "93|0", "94|-1"}));
 }
 
 TEST_F(OpenDatabase, NullPasswordAndBarcodeFlagAreRead)
