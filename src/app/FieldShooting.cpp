@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -117,8 +118,8 @@ enum class Glued { Nothing, Name, Age, Code };
 
 // "U25", "Ü60": an age category. Any other letters before 300 are a discipline's ("G300", "OP300",
 // "E300"); before another number, those of the disciplines clubs write so ("P50", "SM50", "SP25",
-// "LG10") are, and one or two other letters name a model or a target ("K31", "A10"). A longer word
-// glued to it stands for the blank left out ("Feldschiessen300").
+// "LG10") are, and one or two other letters name a model or a target ("K31", "A10", "P10"). A longer
+// word glued to it stands for the blank left out ("Feldschiessen300").
 Glued gluedBefore(const QString& text, qsizetype start, std::optional<int> value)
 {
     const qsizetype from = lettersBefore(text, start);
@@ -131,9 +132,12 @@ Glued gluedBefore(const QString& text, qsizetype start, std::optional<int> value
         = {QStringLiteral("g"),  QStringLiteral("p"),  QStringLiteral("f"),  QStringLiteral("fs"), QStringLiteral("kk"),
            QStringLiteral("lg"), QStringLiteral("lp"), QStringLiteral("gm"), QStringLiteral("op"), QStringLiteral("st"),
            QStringLiteral("e"),  QStringLiteral("sm"), QStringLiteral("sp")};
-    if (value == 300 || letters.size() > 2 || disciplines.contains(letters))
+    if (value == 300 || letters.size() > 2)
         return Glued::Code;
-    return Glued::Name;
+    // 10 m is shot with air guns only: "P10", "A10" are targets.
+    if (value == 10)
+        return letters == QLatin1String("lg") || letters == QLatin1String("lp") ? Glued::Code : Glued::Name;
+    return disciplines.contains(letters) ? Glued::Code : Glued::Name;
 }
 
 constexpr auto kWordOptions = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
@@ -348,7 +352,7 @@ QString weaponWords()
     return QStringLiteral(
         "\\p{L}*gewehre?|\\p{L}*pistolen?|stgw|karabiner|armbrust|lg|lp|kk|kleinkaliber|fusils?|carabines?"
         "|mousquetons?|pistolets?|arbal\u00e8tes?|arbaletes?|fucil[ei]|carabin[ae]|moschett[oi]|pistol[ae]"
-        "|balestr[ae]|rifles?|pistols?|crossbows?|revolver");
+        "|balestr[ae]|rifles?|pistols?|crossbows?|revolver|aria compressa|air comprim\u00e9|air comprime");
 }
 
 // Whether a weapon's name stands right before a text's end, or right at its start, with blanks
@@ -368,13 +372,16 @@ bool weaponAfter(QStringView text)
 }
 
 // A distance with its unit, or 300 however written ("300 m", "300", "300er", "G300"), is what a
-// description names; a 50, 25 or 10 without its unit ("Einsatz 25", "ore 10", "Scheibe P10", "50er")
-// beside such a distance is a date, a time, a lane, a target, a fee or a count, and takes nothing
-// away from it. It stays a distance of its own where a weapon's name stands right beside it
-// ("Gewehr 300 m und Pistole 25"), where a range or a choice joins it to another distance ("25/50 m",
-// "300 m und 50", "300er/50er"), or where, written as a distance's name ("50er", "P25"), it stands
-// next to one with a comma or a blank between ("FS 300m 50er", "G300 P25"); a plain number after a
-// comma is none of them ("300 m, 25 Gruppen", "Stich 10, 300 m").
+// description names; a 50, 25 or 10 without its unit beside it ("Einsatz 25", "ore 10", "50er") is
+// a date, a time, a lane, a target, a fee or a count, and takes nothing away from it. Where no such
+// distance stands, one without its unit beside a weapon's name ("Pistole 25", "Luftgewehr 10") or
+// written as a distance's name ("SM50", "50er") stands for it ("Pistole 25, Stand 10"); where none
+// of these stands either, a 10 names nothing ("Feldschiessen, Stand 10") and a 50 or 25 stays a
+// distance. A number without its unit beside those stays a distance of its own where a weapon's
+// name stands right beside it ("Gewehr 300 m und Pistole 25"), where a range or a choice joins it to
+// one of them and no word after it says what it counts ("300 m und 50", "300er/50er", not "300 m
+// und 25 Gruppen"), or where, written as a distance's name, it stands next to one ("FS 300m 50er",
+// "G300 P25"). Beside a number without its unit, a comma lists as a choice does ("Pistole 25, 50").
 void setAsideBareBesideADistance(const QString& text, const std::vector<NumberInText>& numbers,
                                  std::vector<bool>& distance)
 {
@@ -382,32 +389,53 @@ void setAsideBareBesideADistance(const QString& text, const std::vector<NumberIn
         const NumberInText& n = numbers[i];
         return !n.unit && (n.value == 50 || n.value == 25 || n.value == 10);
     };
-    bool anyOfTheFirstKind = false;
-    for (size_t i = 0; i < numbers.size(); ++i)
-        anyOfTheFirstKind = anyOfTheFirstKind || (distance[i] && !bare(i));
-    if (!anyOfTheFirstKind)
-        return;
+    auto besideWeapon = [&](size_t i) {
+        return weaponBefore(QStringView(text).left(numbers[i].head))
+               || weaponAfter(QStringView(text).mid(numbers[i].tail));
+    };
     std::vector<bool> kept(numbers.size());
-    for (size_t i = 0; i < numbers.size(); ++i)
-        kept[i] = distance[i] && !bare(i);
+    auto keep = [&](const std::function<bool(size_t)>& which) {
+        bool any = false;
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            kept[i] = distance[i] && which(i);
+            any = any || kept[i];
+        }
+        return any;
+    };
+    const bool firstKind = keep([&](size_t i) { return !bare(i); });
+    if (!firstKind && !keep([&](size_t i) { return besideWeapon(i) || numbers[i].coded; })) {
+        for (size_t i = 0; i < numbers.size(); ++i)
+            distance[i] = distance[i] && numbers[i].value != 10;
+        return;
+    }
     static const QRegularExpression list(QStringLiteral("^\\s*[,;]?\\s*$"));
-    // Number i beside number `other`, from the first one's unit to the second one's glued letters.
+    static const QRegularExpression comma(QStringLiteral("[,;]"));
+    static const QRegularExpression wordAtStart(QStringLiteral("^\\s*\\p{L}"), kWordOptions);
+    // The text between two numbers, from the first one's unit to the second one's glued letters.
+    auto gap
+        = [&](size_t a, size_t b) { return QStringView(text).mid(numbers[a].tail, numbers[b].head - numbers[a].tail); };
+    // Number i beside number `other`.
     auto joinedTo = [&](size_t i, size_t other) {
-        const size_t a = std::min(i, other);
-        const size_t b = std::max(i, other);
-        const QStringView gap = QStringView(text).mid(numbers[a].tail, numbers[b].head - numbers[a].tail);
-        return list.match(gap).hasMatch() ? numbers[i].coded : joined(gap);
+        const QStringView between = gap(std::min(i, other), std::max(i, other));
+        if (list.match(between).hasMatch()) {
+            if (numbers[i].coded)
+                return true;
+            if (firstKind || !comma.match(between).hasMatch())
+                return false;
+        } else if (!joined(between)) {
+            return false;
+        }
+        // A word right after it is what it counts, unless a number joined to it follows.
+        const bool listGoesOn = i + 1 < numbers.size() && joined(gap(i, i + 1));
+        return listGoesOn || !wordAtStart.match(QStringView(text).mid(numbers[i].tail)).hasMatch();
     };
     for (bool grew = true; grew;) {
         grew = false;
         for (size_t i = 0; i < numbers.size(); ++i) {
             if (!distance[i] || kept[i])
                 continue;
-            const bool beside = weaponBefore(QStringView(text).left(numbers[i].head))
-                                || weaponAfter(QStringView(text).mid(numbers[i].tail))
-                                || (i > 0 && kept[i - 1] && joinedTo(i, i - 1))
-                                || (i + 1 < numbers.size() && kept[i + 1] && joinedTo(i, i + 1));
-            if (beside)
+            if (besideWeapon(i) || (i > 0 && kept[i - 1] && joinedTo(i, i - 1))
+                || (i + 1 < numbers.size() && kept[i + 1] && joinedTo(i, i + 1)))
                 kept[i] = grew = true;
         }
     }
@@ -475,7 +503,9 @@ std::optional<int> distanceOf(const QString& description)
                  && (k + 1 == list.size() || (rises(k, k + 1, label) && (label == Label::Day || !commaBefore(k + 1))));)
                 aside[k] = true;
         if (const Label label = labelBefore(description, numbers[list.front()]); label != Label::None)
-            for (size_t k = 0; k < list.size() && (k == 0 || rises(k - 1, k, label)); ++k)
+            for (size_t k = 0;
+                 k < list.size() && (k == 0 || (rises(k - 1, k, label) && (label == Label::Day || !commaBefore(k))));
+                 ++k)
                 aside[k] = true;
         // Parts of the list a comma parts ("Cup 300, 1/8 Final"), each on its own.
         std::vector<size_t> listed;

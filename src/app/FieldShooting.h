@@ -25,7 +25,8 @@ bool isFile(db::Connection& conn);
 //   "50.-", "25 Franken"); a numbering, below 10 or right after a word for a passage, a series, a
 //   group or a number ("Stich 25", "Nr. 50"), but not 300, their distance ("Gruppe 300"); an ordinal
 //   ("25e", "25."); an age ("U25", "Ü50", "60+"); a number glued to one or two letters that name a
-//   model or a target ("K31", "A10"), not a discipline's code ("G300", "OP300", "P50", "SM50").
+//   model or a target ("K31", "A10", "P10"), not a discipline's code ("G300", "OP300", "P50", "SM50",
+//   "LG10").
 // - Of the numbers left, one with its unit is a distance ("300 m", "300m", "300 Mtr.", "300 mètres",
 //   "300er"), and so are numbers offered before one unit or spanned to it ("25/50 m", "25 ou 50 m",
 //   "Tir 25 à 50 m", "da 25 a 50 m"). One without a unit is a distance where it is one shot at
@@ -34,10 +35,12 @@ bool isFile(db::Connection& conn);
 //   Kat. A", "300 Feldschiessen").
 // - Beside a distance with its unit, or 300 however written, a 50, 25 or 10 without its unit is a
 //   date, a time, a lane, a target, a fee or a count and takes nothing away ("Feldschiessen 300 m,
-//   Einsatz 25", "FS 300, Stand 10", "Pistole 50 m, Scheibe P10"), unless a weapon's name stands
-//   right beside it, a range or a choice joins it to another distance, or, written as a distance's
-//   name ("50er", "P25"), it stands next to one ("Gewehr 300 m und Pistole 25", "300 m und 50",
-//   "FS 300m 50er").
+//   Einsatz 25", "FS 300, Stand 10", "Feldschiessen 300 m und 25 Gruppen"), unless a weapon's name
+//   stands right beside it, a range or a choice joins it to another distance with no word after it,
+//   or, written as a distance's name ("50er", "P25"), it stands next to one ("Gewehr 300 m und
+//   Pistole 25", "300 m und 50", "FS 300m 50er"). Where no such distance stands, one beside a
+//   weapon's name or written as a distance's name stands for it ("Pistole 25, Stand 10" is 25); with
+//   none of them, a 10 without its unit names nothing ("Feldschiessen, Stand 10").
 // - One distance left, named once or more: that one. None, or two however named ("Tir 300 m et
 //   50 m", "Gewehr 300 und Pistole 25 m", "Pistole 25 oder 50"): none.
 // - A number is a run of digits; a separator between two digits belongs to it ("3'300" is 3300), and

@@ -268,6 +268,21 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Feldschiessen 300 m, 25 Gruppen", "300", "count"},
         {"Tir en campagne 300 m, 10 cartouches", "300", "count"},
         {"Stich 10, 300 m", "300", "numbering"},
+        {"Stich 25, 300", "300", "numbering"},
+        {"Feldschiessen 300 m und 25 Gruppen", "300", "count"},
+        {"FS 300 - 10 Patronen", "300", "count"},
+        {"Pistole 50 m, P10", "50", "target"},
+        {"Pistole 50 m / P10", "50", "target"},
+        // Where no distance with its unit stands, one beside a weapon's name or written as a
+        // distance's name stands for it; with none of them, a 10 names nothing.
+        {"Pistole 25, Stand 10", "25", "lane"},
+        {"SM50, Stand 10", "50", "lane"},
+        {"Pistola 50, ore 10", "50", "time"},
+        {"Pistole 50, 10 Patronen", "50", "count"},
+        {"Luftgewehr 10, Einsatz 25", "10", "fee"},
+        {"Feldschiessen, Stand 10", "none", "lane"},
+        {"Feldschiessen, Scheibe P10", "none", "target"},
+        {"Pistole 25, 50", "none", "two distances"},
         // An age is never a distance; letters glued to 300 are a discipline's, to 50, 25 or 10 they
         // leave a number without its unit.
         {"Veteranen 60+ 300 m", "300", "age"},

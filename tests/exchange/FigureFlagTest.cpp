@@ -236,6 +236,7 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Feldschiessen 300 m, 25-27.5.2026", true},
         {"Tir en campagne 300 m dès 10 h", true},
         {"FS 300, Stand 10", true},
+        {"Feldschiessen 300 m und 25 Gruppen", true},
         {"OP300", true},
         {"Tir en campagne 50 m 2026", false},
         {"Tir en campagne 3000", false},
