@@ -44,20 +44,29 @@ INSERT INTO gewehr (gewehrID, description, kategorieID) VALUES (7, 'Fusil A', 1)
 INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 7), (1, 8), (1, 9), (2, 7), (2, 8), (2, 9);
 )sql";
 
-// A shot-data line with the default field numbers; every other field empty.
+// A shot-data line with the default field numbers and the shot's time in field 10 (none given: empty);
+// every other field empty.
 inline QString shotLine(const QString& startnr, const QString& primary, const QString& secondary, const QString& practice,
                  const QString& matchshot = QStringLiteral("1"), const QString& insdel = QStringLiteral("0"),
-                 const QString& logtype = QStringLiteral("0"))
+                 const QString& logtype = QStringLiteral("0"), const QString& time = {})
 {
     QStringList f(28);
     f[0] = startnr;
     f[1] = primary;
     f[2] = matchshot;
     f[4] = secondary;
+    f[9] = time;
     f[27] = practice;
     f[16] = insdel;
     f[21] = logtype;
     return f.join(QLatin1Char(';'));
+}
+
+// The time of a series' i-th shot, as the scoring system writes it into each line: two shots of one
+// series never make equal lines, as they never do in a scoring system's file.
+inline QString shotTime(size_t i)
+{
+    return QStringLiteral("09:%1:%2").arg(i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
 }
 
 // A series of shot values as the scoring system writes them ("10.4"), secondary value 80 + i.
@@ -65,7 +74,8 @@ inline QStringList seriesOf(int barcode, int code, const QStringList& values)
 {
     QStringList lines;
     for (qsizetype i = 0; i < values.size(); ++i)
-        lines << shotLine(QString::number(barcode), values[i], QString::number(80 + i), QString::number(code));
+        lines << shotLine(QString::number(barcode), values[i], QString::number(80 + i), QString::number(code),
+                          QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), shotTime(size_t(i)));
     return lines;
 }
 
@@ -75,7 +85,8 @@ inline QStringList series(int barcode, int code, const std::vector<int>& values,
     QStringList lines;
     for (size_t i = 0; i < values.size(); ++i)
         lines << shotLine(QString::number(barcode), QString::number(values[i]),
-                          QString::number(i < secondary.size() ? secondary[i] : 80 + int(i)), QString::number(code));
+                          QString::number(i < secondary.size() ? secondary[i] : 80 + int(i)), QString::number(code),
+                          QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), shotTime(i));
     return lines;
 }
 

@@ -30,6 +30,7 @@
 #include <QSize>
 #include <QStyle>
 #include <QStyleOptionToolBar>
+#include <QTime>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
@@ -110,12 +111,13 @@ bool writeShotData(const QString& path, const QString& startNumber, const QStrin
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    for (const QString& value : values) {
+    for (qsizetype i = 0; i < values.size(); ++i) {
         QStringList fields(28);
         fields[0] = startNumber;
-        fields[1] = value;
+        fields[1] = values[i];
         fields[2] = QStringLiteral("1");
         fields[4] = secondary;
+        fields[9] = QTime(9, 0).addSecs(int(i) * 30).toString(QStringLiteral("HH:mm:ss"));
         fields[27] = passageCode;
         f.write(fields.join(QLatin1Char(';')).toLatin1() + "\r\n");
     }

@@ -40,7 +40,8 @@ QString templateCopy(const QString& name);
 QString templateFileIn(const QString& file, const QString& folder);
 // Writes a shot-data file of the scoring system: one line per value, each with the start number,
 // the value, a match shot, the secondary (low-shot) value and the passage code at the interface's
-// default field numbers. False when the file cannot be written.
+// default field numbers, and the shot's time in field 10, as every line of a scoring system tells its
+// shot from another of the same values. False when the file cannot be written.
 bool writeShotData(const QString& path, const QString& startNumber, const QStringList& values, const QString& secondary,
                    const QString& passageCode);
 // Path of a fresh database made from the empty 300 m template "gewehr.qxm": every table, and the
