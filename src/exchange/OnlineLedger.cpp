@@ -419,28 +419,11 @@ struct CutRow {
 };
 
 // A line of a start number's sequence: the rows that hold its shot, and the parts that keep it as a
-// line (with its value and the reading that kept it).
+// line.
 struct CutLine {
     db::Value kette;
     std::vector<CutRow> rows;
     std::vector<qint64> keptBy;
-    QString keptValue;
-    db::Value keptReading;
-    // The reading that brought it: its waiting shot's, else any shot's, else the kept line's.
-    db::Value reading() const
-    {
-        const auto waiting = std::find_if(rows.begin(), rows.end(), [](const CutRow& r) { return r.state == 0; });
-        if (waiting != rows.end())
-            return waiting->lesung;
-        return rows.empty() ? keptReading : rows.front().lesung;
-    }
-    // Its shot's value as the log names it.
-    QString value() const
-    {
-        if (rows.empty())
-            return keptValue;
-        return QString::number(rows.front().punkte.toDouble(), 'g', 15);
-    }
 };
 
 // A start number and code the open part waits for: the lines its shots run through (every part's in
@@ -472,14 +455,6 @@ bool letGo(const CutLine& line)
         && std::all_of(line.rows.begin(), line.rows.end(), [](const CutRow& r) { return r.state == 3; });
 }
 
-// Whether one reading brought both lines.
-bool oneReading(const CutLine& a, const CutLine& b)
-{
-    const db::Value first = a.reading();
-    const db::Value second = b.reading();
-    return !first.isNull() && !second.isNull() && first.toInt() == second.toInt();
-}
-
 // A run of lines the cut makes a series: [from, to).
 struct Piece {
     size_t from = 0;
@@ -487,65 +462,59 @@ struct Piece {
     std::optional<std::pair<qint64, qint64>> taken;
     bool complete = false;
     bool broken = false;
-    int letGo = 0;         // of its shots, those let go at a start anew right after its lines
-    bool overflow = false; // more shots than a series came before it could be written
+    int letGo = 0; // of its shots, those let go at a start anew right after its lines
 };
 
-// The cut of a sequence: series of `length` lines, each from the line after the one before; the lines of
-// a series taken stand as one, and the count starts again after them. A series is one where the reading
-// that brought its last shot brought no shot after it: then it was whole when the tick after that
-// reading judged it, and the shots after it begin the next. Where that reading brought more (a shot
-// sent twice, another festival's stray shot before it, a second series at once), which shots are the
-// series cannot be told: the run holds more shots than a series and is never cut, up to a series taken
-// or lines let go. Lines let go end the series they fall in, which lacks them, and the count starts again
-// after them too: whether they were the shooter's or stale ones, the shots before them never make a
-// series with those after them.
+// The cut of a sequence: series of `length` lines, each from the line after the one before, so that the
+// shots after a series begin the next, whenever they were read; the lines of a series taken stand as
+// one, and the count starts again after them. Lines let go end the series they fall in, which lacks
+// them, and the count starts again after them too: whether they were the shooter's or stale ones, the
+// shots before them never make a series with those after them.
 std::vector<Piece> cutInto(const std::vector<const CutLine*>& lines, size_t length)
 {
     std::vector<Piece> out;
     size_t start = 0;
     std::optional<std::pair<qint64, qint64>> block;
-    bool over = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (letGo(*lines[i])) {
             size_t end = i;
             while (end < lines.size() && letGo(*lines[end]))
                 ++end;
             if (i > start)
-                out.push_back({start, i, block, block.has_value(), !block.has_value() && !over,
-                               block || over ? 0 : int(std::min(end - i, length - (i - start))), over});
+                out.push_back({start, i, block, block.has_value(), !block.has_value(),
+                               block ? 0 : int(std::min(end - i, length - (i - start)))});
             start = end;
             block.reset();
-            over = false;
             i = end - 1;
             continue;
         }
         const std::optional<std::pair<qint64, qint64>> k = takenKey(*lines[i]);
         if (i > start && k != block) {
-            out.push_back({start, i, block, block.has_value(), !block.has_value() && !over, 0, over});
+            out.push_back({start, i, block, block.has_value(), !block.has_value()});
             start = i;
-            over = false;
         }
         block = k;
-        if (!k && !over && i + 1 - start == length) {
-            const size_t next = i + 1;
-            if (next < lines.size() && !letGo(*lines[next]) && !takenKey(*lines[next])
-                && oneReading(*lines[i], *lines[next])) {
-                over = true;
-                continue;
-            }
-            out.push_back({start, next, std::nullopt, true, false});
-            start = next;
+        if (!k && i + 1 - start == length) {
+            out.push_back({start, i + 1, std::nullopt, true, false});
+            start = i + 1;
         }
     }
     if (start < lines.size())
-        out.push_back({start, lines.size(), block, block.has_value(), false, 0, over});
+        out.push_back({start, lines.size(), block, block.has_value(), false});
     return out;
 }
 
 Ledger::Shot shotOf(const CutRow& r, qint64 datei, qint64 stelle, const db::Value& kette)
 {
     return {r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(stelle), kette, db::Value(datei), r.lesung};
+}
+
+// Of a series' lines, the waiting shots other parts hold (of the part given).
+int waitingIn(const Ledger::Series& s, std::optional<qint64> part = std::nullopt)
+{
+    return int(std::count_if(s.lines.begin(), s.lines.end(), [&](const Ledger::Held& h) {
+        return h.kind == Ledger::Held::Waiting && (!part || h.part == *part);
+    }));
 }
 
 // "lus pour A, B": where the shots of other parts were read.
@@ -625,6 +594,23 @@ inReadingOrder(const std::map<std::pair<qint64, qint64>, CutLine>& lines, qint64
 
 } // namespace
 
+int Ledger::Series::here() const
+{
+    return int(std::count_if(lines.begin(), lines.end(), [](const Held& h) { return h.kind == Held::Here; }));
+}
+
+std::vector<Ledger::Holding> Ledger::Series::there() const
+{
+    std::map<qint64, int> byPart;
+    for (const Held& h : lines)
+        if (h.kind != Held::Here)
+            ++byPart[h.part];
+    std::vector<Holding> out;
+    for (const auto& [part, n] : byPart)
+        out.push_back({part, n});
+    return out;
+}
+
 std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, const ColumnMap& columns,
                                            const std::vector<PassageRow>& rows)
 {
@@ -685,9 +671,9 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
     // read by an earlier version).
     for (const db::Row& r : m_db.query(
              QStringLiteral(
-                 "SELECT datenbank, stichID, zeile, NULL, datei, stelle, kette, lesung FROM ungelesen"
+                 "SELECT datenbank, stichID, zeile, NULL, datei, stelle, kette FROM ungelesen"
                  " WHERE datenbank <> ?1 AND datei IS NOT NULL AND stelle IS NOT NULL"
-                 " UNION ALL SELECT datenbank, stichID, zeile, barcodeID, datei, stelle, kette, NULL FROM altgelesen"
+                 " UNION ALL SELECT datenbank, stichID, zeile, barcodeID, datei, stelle, kette FROM altgelesen"
                  " WHERE datenbank <> ?1 AND datei IS NOT NULL AND stelle IS NOT NULL"),
              {open})) {
         if (!read.count(r.at(4).toInt()))
@@ -704,10 +690,6 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
         CutLine& line = s->second.lines[{r.at(4).toInt(), r.at(5).toInt()}];
         if (line.kette.isNull())
             line.kette = r.at(6);
-        if (line.keptBy.empty()) {
-            line.keptValue = shotField(text, columns.primary);
-            line.keptReading = r.at(7);
-        }
         line.keptBy.push_back(r.at(0).toInt());
     }
     // Other parts' series in progress of a start number and code that its sequence does not reach (in a
@@ -741,7 +723,7 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
     std::optional<std::map<qint64, std::set<qint64>>> readBy;
     // Whether another part whose shots a series holds read a file this part did not that holds shots of
     // its start number and code waiting: in that part's eyes the series may begin there.
-    const auto begunUnseen = [&](const Sequences& s, const std::map<qint64, int>& there) {
+    const auto begunUnseen = [&](const Sequences& s, const std::vector<Holding>& there) {
         if (std::none_of(s.outside.begin(), s.outside.end(), [](const CutRow& r) { return r.state == 0; }))
             return false;
         if (!readBy) {
@@ -749,8 +731,8 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             for (const db::Row& r : m_db.query(QStringLiteral("SELECT DISTINCT datenbank, datei FROM lesungen")))
                 (*readBy)[r.at(0).toInt()].insert(r.at(1).toInt());
         }
-        for (const auto& [part, n] : there) {
-            const std::set<qint64>& files = (*readBy)[part];
+        for (const Holding& h : there) {
+            const std::set<qint64>& files = (*readBy)[h.part];
             for (const CutRow& r : s.outside)
                 if (r.state == 0 && files.count(r.datei))
                     return true;
@@ -780,50 +762,50 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             cut = piece.to;
             Series series{barcode, stich,
                           QStringLiteral("%1:%2").arg(places[piece.from].first).arg(places[piece.from].second)};
-            series.complete = piece.complete;
-            series.broken = piece.broken;
+            series.cut = piece.complete ? Series::Cut::Whole
+                         : piece.broken ? Series::Cut::Lacking
+                                        : Series::Cut::InProgress;
             series.letGo = piece.letGo;
-            series.overflow = piece.overflow;
-            series.sameFile = file != nullptr;
             series.afterSplit = !piece.taken && afterSplit;
             bool waitsHere = false;
-            std::map<qint64, int> there;
+            bool inFile = file != nullptr;
             for (size_t i = piece.from; i < piece.to; ++i) {
                 const CutLine& line = *lines[i];
                 const auto [datei, stelle] = places[i];
-                if (series.sameFile && !file->holding(db::Value(stelle), line.kette))
-                    series.sameFile = false;
-                if (piece.overflow)
-                    series.values << line.value();
+                if (inFile && !file->holding(db::Value(stelle), line.kette))
+                    inFile = false;
                 const auto held = [&](auto&& test) { return std::find_if(line.rows.begin(), line.rows.end(), test); };
                 if (held([&](const CutRow& r) { return r.part == open && r.state != 3; }) != line.rows.end()) {
-                    ++series.here;
+                    series.lines.push_back({Held::Here, open, datei, stelle});
                     waitsHere = waitsHere
                                 || held([&](const CutRow& r) { return r.part == open && r.state == 0; })
                                        != line.rows.end();
                 } else if (const auto w = held([&](const CutRow& r) { return r.state == 0; }); w != line.rows.end()) {
-                    ++there[w->part];
-                    series.theirs.push_back({w->part, datei, stelle});
+                    series.lines.push_back({Held::Waiting, w->part, datei, stelle});
                 } else if (!line.keptBy.empty()) {
-                    ++there[line.keptBy.front()];
+                    series.lines.push_back({Held::Kept, line.keptBy.front(), datei, stelle});
                 } else if (const auto t = held([&](const CutRow& r) { return r.state == -1 || r.state == 2; });
                            t != line.rows.end()) {
-                    ++there[t->part];
+                    series.lines.push_back({Held::Kept, t->part, datei, stelle});
                 }
             }
+            const std::vector<Holding> there = series.there();
             if (piece.taken)
                 afterSplit = false;
-            else if (there.size() + (series.here > 0 ? 1 : 0) > 1)
+            else if (there.size() + (series.here() > 0 ? 1 : 0) > 1)
                 afterSplit = true;
             if (!waitsHere)
                 continue;
-            for (const auto& [part, n] : there)
-                series.there.push_back({part, n});
-            series.begunUnseen = !series.theirs.empty() && begunUnseen(s, there);
+            const bool waitingThere = std::any_of(series.lines.begin(), series.lines.end(),
+                                                  [](const Held& h) { return h.kind == Held::Waiting; });
+            const bool keptThere = std::any_of(series.lines.begin(), series.lines.end(),
+                                               [](const Held& h) { return h.kind == Held::Kept; });
+            series.goesOnHere = inFile && series.cut != Series::Cut::Lacking && waitingThere && !keptThere
+                                && !begunUnseen(s, there);
             // Its shots by exercise, where every line of it is held here: the waiting row of the line,
             // else (a series taken before, read again) the row taken.
             const bool mine = !piece.taken || piece.taken->first == open;
-            if (series.here == int(piece.to - piece.from) && mine && !series.afterSplit)
+            if (series.here() == int(piece.to - piece.from) && mine && !series.afterSplit)
                 for (const PassageRow* ex : exercises) {
                     Pile p{open, barcode, stich, piece.taken ? db::Value(piece.taken->second) : db::Value(), {}};
                     p.exercise = ex->uebungID;
@@ -844,44 +826,51 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                     if (p.shots.size() == piece.to - piece.from && !p.waiting.empty())
                         series.shots.push_back(std::move(p));
                 }
-            if (!piece.taken && !piece.complete && !piece.broken && !piece.overflow && series.there.empty()
-                && !series.afterSplit)
+            if (series.cut == Series::Cut::InProgress && there.empty() && !series.afterSplit)
                 series.stays = outside(s, false, length);
             out.push_back(std::move(series));
         }
-        // The waiting shots without a place, gathered by exercise and series as the part keeps them.
-        std::map<std::pair<qint64, qint64>, Pile> gathered;
+        // The waiting shots without a place, by exercise and series as the part keeps them, in the order
+        // they came, each a line of its own: cut as every sequence is.
+        std::map<std::pair<qint64, qint64>, std::vector<CutLine>> gathered;
         for (const CutRow& r : s.placeless) {
             if (r.part != open || r.state != 0)
                 continue;
-            const auto ex = std::find_if(exercises.begin(), exercises.end(),
-                                         [&](const PassageRow* p) { return p->uebungID == r.exercise; });
-            if (ex == exercises.end())
+            if (std::none_of(exercises.begin(), exercises.end(),
+                             [&](const PassageRow* p) { return p->uebungID == r.exercise; }))
                 continue;
-            auto [it, fresh] = gathered.try_emplace({r.exercise, r.serie.isNull() ? 0 : r.serie.toInt()});
-            Pile& p = it->second;
-            if (fresh) {
-                p = {open, barcode, stich, r.serie, {}};
-                p.exercise = r.exercise;
-                p.key = r.serie.isNull() ? QString() : QStringLiteral("serie:") + r.serie.toString();
-            }
-            p.shots.push_back({r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(), db::Value(), db::Value(), r.lesung});
-            p.waiting.push_back(r.id);
+            gathered[{r.exercise, r.serie.isNull() ? 0 : r.serie.toInt()}].push_back({db::Value(), {r}, {}});
         }
-        for (auto& [at, p] : gathered) {
-            std::sort(p.shots.begin(), p.shots.end(), [](const Shot& a, const Shot& b) { return a.id < b.id; });
-            std::sort(p.waiting.begin(), p.waiting.end());
-            Series series{barcode, stich, p.key};
-            series.here = int(p.shots.size());
-            series.complete = series.here >= length;
-            if (!series.complete && p.serie.isNull())
-                series.stays = outside(s, true, length);
-            series.shots.push_back(std::move(p));
-            out.push_back(std::move(series));
+        for (auto& [at, own] : gathered) {
+            std::sort(own.begin(), own.end(),
+                      [](const CutLine& a, const CutLine& b) { return a.rows.front().id < b.rows.front().id; });
+            std::vector<const CutLine*> ordered;
+            for (const CutLine& line : own)
+                ordered.push_back(&line);
+            const db::Value serie = own.front().rows.front().serie;
+            for (const Piece& piece : cutInto(ordered, size_t(length))) {
+                Series series{barcode, stich, serie.isNull() ? QString() : QStringLiteral("serie:") + serie.toString()};
+                series.cut = piece.complete ? Series::Cut::Whole : Series::Cut::InProgress;
+                Pile p{open, barcode, stich, serie, {}};
+                p.exercise = at.first;
+                p.key = series.key;
+                for (size_t i = piece.from; i < piece.to; ++i) {
+                    const CutRow& r = ordered[i]->rows.front();
+                    series.lines.push_back({Held::Here, open, 0, 0});
+                    p.shots.push_back(
+                        {r.id, r.punkte, r.tiefschuss, r.zeile, db::Value(), db::Value(), db::Value(), r.lesung});
+                    p.waiting.push_back(r.id);
+                }
+                if (series.cut == Series::Cut::InProgress && serie.isNull())
+                    series.stays = outside(s, true, length);
+                series.shots.push_back(std::move(p));
+                out.push_back(std::move(series));
+            }
         }
     }
     return out;
 }
+
 void Ledger::takeIn(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Taking>& taking)
 {
     db::Statement shot(
@@ -898,8 +887,8 @@ void Ledger::takeIn(qint64 open, const std::vector<PassageRow>& rows, const std:
     for (const auto& [s, from] : taking) {
         int length = 0;
         const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(s->stich), length);
-        for (const Theirs& l : s->theirs) {
-            if (!from.count(l.part))
+        for (const Held& l : s->lines) {
+            if (l.kind != Held::Waiting || !from.count(l.part))
                 continue;
             shot.bindAll({l.part, l.datei, l.stelle});
             if (!shot.step()) {
@@ -921,12 +910,6 @@ void Ledger::takeIn(qint64 open, const std::vector<PassageRow>& rows, const std:
 
 namespace {
 
-// Every festival that holds a shot of a series: the open one and those there.
-size_t festivalsOf(const Ledger::Series& s)
-{
-    return 1 + s.there.size();
-}
-
 // How the other parts stand beside the open festival, each looked up once.
 class Standings {
 public:
@@ -946,9 +929,9 @@ public:
     // with it here, in the same file, while only free festivals were open.
     bool takenInByTheTick(const Ledger::Series& s)
     {
-        return !s.theirs.empty() && s.goesOnHere()
-               && std::all_of(s.there.begin(), s.there.end(),
-                              [&](const Ledger::Holding& h) { return of(h.part) == Standing::Free; });
+        return s.goesOnHere && std::all_of(s.lines.begin(), s.lines.end(), [&](const Ledger::Held& h) {
+                   return h.kind == Ledger::Held::Here || of(h.part) == Standing::Free;
+               });
     }
 
 private:
@@ -984,16 +967,18 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
     for (const Series& s : found) {
         if (!standings.takenInByTheTick(s))
             continue;
+        const std::vector<Holding> there = s.there();
         std::set<qint64> from;
-        for (const Holding& h : s.there)
+        for (const Holding& h : there)
             from.insert(h.part);
         taking.push_back({&s, from});
-        for (const Theirs& l : s.theirs)
-            out.places.insert(l.stelle);
+        for (const Held& l : s.lines)
+            if (l.kind == Held::Waiting)
+                out.places.insert(l.stelle);
         out.told << QStringLiteral("%1: %2 coup(s) de la série du %3 %4 y sont joints.")
                         .arg(who(s.barcode))
-                        .arg(s.theirs.size())
-                        .arg(exerciseOf(s.stich), readFor(m_db, s.there));
+                        .arg(waitingIn(s))
+                        .arg(exerciseOf(s.stich), readFor(m_db, there));
     }
     if (!taking.empty()) {
         takeIn(open, rows, taking);
@@ -1030,25 +1015,21 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
                          {open, s.barcode, s.stich});
         int length = 0;
         const std::vector<const PassageRow*> exercises = rowsOfCode(rows, QString::number(s.stich), length);
+        const std::vector<Holding> there = s.there();
         QString reason;
         if (s.letGo > 0)
             reason = letGoLine(who(s.barcode), s.letGo, exercises.front()->description);
-        else if (s.broken) {
-            int lines = s.here;
-            for (const Holding& h : s.there)
-                lines += h.lines;
-            reason = brokenLine(who(s.barcode), lines, exercises.front()->description);
-        } else if (s.overflow)
-            reason = tooManyLine(who(s.barcode), exercises.front()->description, s.values, length);
-        else if (!s.there.empty() && !s.afterSplit)
+        else if (s.cut == Series::Cut::Lacking)
+            reason = brokenLine(who(s.barcode), int(s.lines.size()), exercises.front()->description);
+        else if (!there.empty() && !s.afterSplit)
             reason = QStringLiteral(
                          "%1: la série du %2 est partagée, %3; elle n'est transférée dans %4 tant que ses coups ne"
                          " sont pas repris dans l'une à son démarrage!")
-                         .arg(who(s.barcode), exercises.front()->description, splitOver(m_db, s.here, s.there),
-                              noneOf(festivalsOf(s)));
+                         .arg(who(s.barcode), exercises.front()->description, splitOver(m_db, s.here(), there),
+                              noneOf(1 + there.size()));
         else if (s.afterSplit) {
             // Named once it holds as many shots as a series; until then it is one in progress.
-            if (s.complete || !s.there.empty())
+            if (s.cut == Series::Cut::Whole || !there.empty())
                 reason = afterLine(who(s.barcode), exercises.front()->description);
         } else if (!s.stays.empty()) {
             int shots = 0;
@@ -1061,7 +1042,7 @@ Ledger::Settled Ledger::settle(db::Connection& main, qint64 open, const ShotFile
         }
         if (reason.isEmpty()) {
             // A series in progress with nothing to name: what was named of it is gone.
-            if (!s.complete) {
+            if (s.cut != Series::Cut::Whole) {
                 if (named.count({s.barcode, s.stich, s.key}))
                     clear.execute({open, s.barcode, s.stich, s.key});
             } else {
@@ -1105,20 +1086,20 @@ std::vector<Ledger::Split> Ledger::splits(db::Connection& main, qint64 open, con
     std::vector<Split> out;
     Standings standings(m_db, main);
     for (const Series& s : series(open, &file, columns, rows)) {
-        if (s.theirs.empty() || s.broken || s.overflow)
+        if (s.cut == Series::Cut::Lacking)
             continue;
         // What the tick takes in on its own is not asked about, nor what the lost-file question covers.
         if (standings.takenInByTheTick(s))
             continue;
         std::map<qint64, int> counts;
-        for (const Theirs& l : s.theirs)
-            if (standings.of(l.part) != Standing::Asked)
+        for (const Held& l : s.lines)
+            if (l.kind == Held::Waiting && standings.of(l.part) != Standing::Asked)
                 ++counts[l.part];
         if (counts.empty())
             continue;
         int length = 0;
         Split split{s.barcode, s.stich, s.key, rowsOfCode(rows, QString::number(s.stich), length).front()->description,
-                    s.here};
+                    s.here()};
         for (const auto& [part, n] : counts)
             split.there.push_back({part, n});
         out.push_back(std::move(split));
@@ -1139,8 +1120,7 @@ QStringList Ledger::takeSplits(db::Connection& main, qint64 open, const ShotFile
         std::set<qint64> from;
         std::vector<Holding> taken;
         for (const Holding& h : asked->there) {
-            const int n = int(
-                std::count_if(s.theirs.begin(), s.theirs.end(), [&](const Theirs& l) { return l.part == h.part; }));
+            const int n = waitingIn(s, h.part);
             if (n > 0) {
                 from.insert(h.part);
                 taken.push_back({h.part, n});

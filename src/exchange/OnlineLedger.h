@@ -87,68 +87,61 @@ public:
     // The one rule of what a series is. A part's shots of a start number and passage code run through
     // the files it read, one after another (the file that replaced its file under its path, a file moved,
     // another file chosen, since it last started anew or from before where it kept waiting shots then),
-    // in the order the scoring system wrote them (lines in file order, the files as the part read them,
-    // a file it went back to after the file read in between); another part's shots join them only in a
-    // file both read, so that shots of a file that has since been replaced, which this part never read,
-    // are no part of its series. They are cut into
-    // series of the code's length (the largest "Coupe" of its exercises), each from the first shot after
-    // the series before it; a series taken somewhere stands as it was taken, and the count starts again
-    // after it. A series is whole where the reading that brought its last shot brought none after it;
-    // where it brought more (a shot sent twice, another part's stray shot before them, a second series
-    // at once), the run holds more shots than a series, which of them are the series cannot be told, and
-    // it is written nowhere. A part writes a series where it holds every shot of it; one whose shots lie
-    // in several parts is split, never completed with the shots of the series after it, and the series
-    // after it wait until it is taken whole: an exercise takes the shooter's first series. Lines let go
-    // at a start anew are no shots of any series: the series they fell in ends before them, lacking them,
-    // and the shots after them begin a series, as the person was told when letting them go. Shots read
-    // without a place in a file (an earlier version's) are gathered as the part keeps them: its waiting
-    // shots of a start number, code and exercise.
+    // in the order the part read them (lines in file order, the files as the part read them, a file it
+    // went back to after the file read in between); another part's shots join them only in a file both
+    // read, so that shots of a file that has since been replaced, which this part never read, are no
+    // part of its series. A series is the first shots up to the code's length (the largest "Coupe" of
+    // its exercises) after the series before it, and the shots after it begin the next, whenever they
+    // were read; a series taken somewhere stands as it was taken, and the count starts again after it.
+    // A part writes a series where it holds every shot of it; one whose shots lie in several parts is
+    // split, never completed with the shots of the series after it, and the series after it wait until
+    // it is taken whole: an exercise takes the shooter's first series. Lines let go at a start anew are
+    // no shots of any series: the series they fell in ends before them, lacking them, and the shots after
+    // them begin a series, as the person was told when letting them go. Shots read without a place in a
+    // file (an earlier version's) run as the part keeps them: its waiting shots of a start number, code
+    // and exercise, in the order they came.
     struct Holding {
         qint64 part = 0;
         int lines = 0;
     };
-    // A line another part holds as a waiting shot, which the open part may take in.
-    struct Theirs {
+    // A line of a series and who holds it: the open part, another part as a waiting shot (which the open
+    // part may take in), or another part as a kept line or a shot of a series it took.
+    struct Held {
+        enum Kind { Here, Waiting, Kept };
+        Kind kind = Here;
         qint64 part = 0;
-        qint64 datei = 0;
+        qint64 datei = 0; // its file and place; 0 for a line without one
         qint64 stelle = 0;
     };
     struct Series {
         QString barcode;
         qint64 stich = 0;
-        QString key;           // its first line ("file:place"), the same in every part; empty when gathered
-        bool complete = false; // every shot of it is read (or it is a series taken before, read again)
-        bool broken = false;   // a series taken before, or lines let go, came before it had every shot
-        int letGo = 0;         // of its shots, those let go at a start anew
-        bool overflow = false; // it holds more shots than a series, read at once: written nowhere
-        QStringList values = {}; // of such a run, its shots' values
-        int here = 0;          // its lines the open part holds
-        // The other parts that hold its lines (as shots, kept lines or taken), and of those the
-        // waiting shots.
-        std::vector<Holding> there = {};
-        std::vector<Theirs> theirs = {};
-        bool sameFile = false; // every line of it is a line of the file read now
-        // A part that holds some of its shots waiting read a file the open part did not, which holds
-        // shots of its start number and code waiting: in that part's eyes it may begin there.
-        bool begunUnseen = false;
+        QString key; // its first line ("file:place"), the same in every part; "serie:" and its number, or empty, without a place
+        // What the cut makes of it: in progress; whole (every shot read, or a series taken before, read
+        // again); or lacking shots for good, where lines let go at a start anew (so many of them) or a
+        // series taken came before it had every shot.
+        enum class Cut { InProgress, Whole, Lacking };
+        Cut cut = Cut::InProgress;
+        int letGo = 0;
+        std::vector<Held> lines = {}; // in order
         // A series before it in its sequence is split: the exercise takes the shooter's first series, so
         // this one is not written until that one is taken whole.
         bool afterSplit = false;
         // By exercise of the open part, where it holds every line: its shots.
         std::vector<Pile> shots = {};
+        // Every line another part holds is a waiting shot, one at least, in the file read now, of parts
+        // that see no more of it than the open part (none read a file the open part did not that holds
+        // shots of the start number and code waiting, where in its eyes the series may begin): the
+        // scoring system went on with it here. So even where it follows a series written nowhere: its
+        // lines are then where it goes on, and it is written once that series is settled.
+        bool goesOnHere = false;
         // In progress here: other parts' series in progress of the start number and code that the cut
         // does not reach (in a file the open part did not read, or without a place).
         std::vector<Holding> stays = {};
-        // Every other line a waiting shot, in the file read now, of parts that see no more of it than the
-        // open part: the scoring system went on with it here. So even where it follows a series written
-        // nowhere: its lines are then where it goes on, and it is written once that series is settled.
-        bool goesOnHere() const
-        {
-            int others = 0;
-            for (const Holding& h : there)
-                others += h.lines;
-            return sameFile && !broken && !overflow && !begunUnseen && others == int(theirs.size());
-        }
+
+        // Its lines the open part holds; by other part (in the order of their numbers), those it holds.
+        int here() const;
+        std::vector<Holding> there() const;
     };
     // The open part's series (those with a shot waiting here), in the order of their lines. The file,
     // where given, is the one read now.

@@ -136,16 +136,6 @@ QString brokenLine(const QString& who, int shots, const QString& exercise)
            + kNowhere;
 }
 
-QString tooManyLine(const QString& who, const QString& exercise, const QStringList& values, int length)
-{
-    return QStringLiteral("%1: la série du %2 a %3 coups pour %4 (%5)")
-               .arg(who, exercise)
-               .arg(values.size())
-               .arg(length)
-               .arg(values.join(QStringLiteral(", ")))
-           + kNowhere;
-}
-
 QString afterLine(const QString& who, const QString& exercise)
 {
     return QStringLiteral("%1: la série du %2 qui suit sa série partagée n'est transférée qu'une fois celle-ci reprise"

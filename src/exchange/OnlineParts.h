@@ -3,7 +3,6 @@
 #include "exchange/OnlineImport.h"
 
 #include <QString>
-#include <QStringList>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -57,9 +56,6 @@ QString notFoundLine(const QString& barcode);
 // too few before a series taken (who, shots, exercise). No festival transfers such a series.
 QString letGoLine(const QString& who, int shots, const QString& exercise);
 QString brokenLine(const QString& who, int shots, const QString& exercise);
-// The log line of shots read at once that hold more than a series of the given length (who, exercise,
-// the shots' values): which of them are the series cannot be told, and no festival transfers it.
-QString tooManyLine(const QString& who, const QString& exercise, const QStringList& values, int length);
 // The log line of a series that follows a split one: the exercise takes the shooter's first series.
 QString afterLine(const QString& who, const QString& exercise);
 // Whether a series named with that line is transferred into no festival.

@@ -208,18 +208,11 @@ private:
         m_writtenNow.clear();
         for (const auto& [id, description] : entry::admittedWeapons(m_main, row.uebungID))
             m_admitted.insert(id);
-        int length = 0;
-        rowsOfCode(m_setup.rows, row.code, length);
-        // The series held whole here, as the ledger cut them; of those gathered without a place, one with
-        // more shots than the code's series cannot be cut into it.
+        // The series held whole here, as the ledger cut them.
         std::vector<const Ledger::Pile*> complete;
         if (const auto whole = m_whole.find(row.uebungID); whole != m_whole.end())
-            for (const Ledger::Pile& p : whole->second) {
-                if (int(p.shots.size()) > length && !p.taken)
-                    tooMany(row, p, length);
-                else
-                    complete.push_back(&p);
-            }
+            for (const Ledger::Pile& p : whole->second)
+                complete.push_back(&p);
         if (complete.empty())
             return;
         // The all-figures flag as a typed sheet of the exercise gets it on saving: no person ticks it here.
@@ -260,30 +253,11 @@ private:
         t.commit();
     }
 
-    // A series with more shots than its passage (sent twice, a shot repeated) cannot be cut into the
-    // passage's shots: it waits, named once with its shots, and no festival transfers it.
-    void tooMany(const PassageRow& row, const Ledger::Pile& series, int length)
-    {
-        QStringList values;
-        for (const Ledger::Shot& s : series.shots)
-            values << QString::number(s.punkte.toDouble(), 'g', 15);
-        const QString line = tooManyLine(who(series.barcode), row.description, values, length);
-        if (m_wait.execute({m_number, series.barcode, row.code.toLongLong(), row.uebungID, series.key, line}) > 0)
-            tell(line);
-    }
-
     // A line for the log, once a tick: a shooter's several series waiting for one reason are named once.
     void tell(const QString& line)
     {
         if (m_told.insert(line).second)
             m_log.both(line);
-    }
-
-    QString who(const QString& barcode)
-    {
-        const OnlineShooter* shooter = find(barcode);
-        return shooter ? QStringLiteral("Schütze %1 %2").arg(shooter->namen, shooter->vorname)
-                       : QStringLiteral("Code de bar %1").arg(barcode);
     }
 
     // Sets m_handled when the series may be marked as transferred.

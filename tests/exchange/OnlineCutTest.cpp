@@ -13,9 +13,10 @@
 
 // The one rule of what a series is: a festival's shots of a shooter and passage code run through the
 // shot-data files it read one after another, in the order the scoring system wrote them; another
-// festival's shots join them only in a file both read. They are cut into series; more shots than a
-// series read at once are none; a festival writes a series when it holds every shot of it, and one whose
-// shots lie in two festivals is split, never completed with the next, and the next waits for it.
+// festival's shots join them only in a file both read. A series is his first shots up to its length
+// after the series before it, and the shots after it begin the next, whenever they are read; a
+// festival writes a series when it holds every shot of it, and one whose shots lie in two festivals is
+// split, never completed with the next, and the next waits for it.
 
 namespace {
 
@@ -435,88 +436,93 @@ TEST_F(OnlineWindowTest, AFileGoneBackToGoesOnAfterTheFileReadInBetween)
     EXPECT_FALSE(log.contains(QStringLiteral("n'a que"))) << log.toStdString();
 }
 
-// More shots than a series, read before the series could be written, are named with their shots and
-// written nowhere, as the transfer has always done with one of 11 for 10: which of them make the series
-// cannot be told. Anna's 9 8 10 7 10 9 of B Kurz with her second shot sent twice, in one reading or
-// over two; her series and her next one read at once; her series read after another festival's stray
-// shot of hers. Another festival's Start names the series and promises no transfer of it. The
-// controls: her series read exactly is written; her next series, read in a later tick, is named as a
-// second series of hers.
-TEST_F(OnlineWindowTest, MoreShotsThanASeriesReadAtOnceAreNamedAndWrittenNowhere)
+// Anna's series of B Kurz, 9 8 10 7 10 9, is her first six shots; the shots after them begin her next
+// series (a re-purchase of the passage), however the festival reads them: with her series in one
+// reading, or with its last shots in a second one, after a Stop while the scoring system went on, in a
+// copy of the festival kept apart, or all of her next series at once. Her series is written as shot, her
+// next is judged as a series is (named, where whole, as one of a shooter with results) and waits, and
+// nothing is named as written nowhere. A shot of hers another festival read before in the same file is
+// her first one, which nothing tells from a stray shot: it is taken in, and her last shot begins her
+// next series. The controls: her next series in a later reading; her series read exactly.
+TEST_F(OnlineWindowTest, TheShotsAfterASeriesBeginTheNextWheneverTheyAreRead)
 {
     const QStringList anna = series(1002, 2, {9, 8, 10, 7, 10, 9});
     const QStringList next = series(1002, 2, std::vector<int>(6, 8), {70, 71, 72, 73, 74, 75});
-    QStringList twice = anna;
-    twice.insert(2, anna.at(1));
-    const QString nowhere = QStringLiteral("; elle n'est transférée dans aucune base de données!");
-    const QString tooMany = QStringLiteral("Schütze Meier Anna: la série du B Kurz a %1 coups pour 6 (%2)") + nowhere;
+    const QStringList hers{"9", "8", "10", "7", "10", "9"};
     const struct {
         const char* name;
         std::vector<QStringList> readings;
-        bool stray; // another festival read a shot of hers before
-        QString named; // the line that names what is written nowhere; empty where her series is written
+        bool stop = false; // Stop and Start ("Non") before each reading but the first, the lines added meanwhile
+        bool copy = false; // read by a copy of the festival kept apart from its original
+        bool stray = false; // another festival read a shot of hers, 5, before
     } cases[] = {
-        {"a shot sent twice, in one reading", {twice}, false, tooMany.arg(7).arg("9, 8, 8, 10, 7, 10, 9")},
-        {"a shot sent twice, over two readings", {twice.mid(0, 3), twice.mid(3)}, false,
-         tooMany.arg(7).arg("9, 8, 8, 10, 7, 10, 9")},
-        {"her series and the next at once", {anna + next}, false,
-         tooMany.arg(12).arg("9, 8, 10, 7, 10, 9, 8, 8, 8, 8, 8, 8")},
-        {"another festival's stray shot before", {anna}, true, tooMany.arg(7).arg("5, 9, 8, 10, 7, 10, 9")},
-        {"read exactly", {anna}, false, {}},
-        {"the next series in a later reading", {anna, next}, false, {}}};
+        {"the next one's first shots in the same reading", {anna + next.mid(0, 2), next.mid(2)}},
+        {"her last shots and the next one's first in a second reading",
+         {anna.mid(0, 3), anna.mid(3) + next.mid(0, 2), next.mid(2)}},
+        {"the rest of both after a stop", {anna.mid(0, 3), anna.mid(3) + next}, true},
+        {"in a copy kept apart", {anna + next.mid(0, 2), next.mid(2)}, false, true},
+        {"both whole at once", {anna + next}},
+        {"after another festival's shot of hers", {anna}, false, false, true},
+        {"the next one in a later reading", {anna, next}},
+        {"read exactly", {anna}},
+    };
+    const QString hasResults
+        = QStringLiteral("Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        freshStation();
-        const auto festival = otherFestival();
-        writeShots({});
+        std::shared_ptr<db::Connection> festival;
+        std::vector<ui::Answer> first{ui::Answer::Yes};
+        std::vector<ui::Answer> again{ui::Answer::No};
+        if (c.copy) {
+            // The original waits with Hans's first shots, so that its copy is asked and keeps apart.
+            festival = copiedAfter(series(1001, 1, {9, 9, 9, 9})).copy;
+            first = {ui::Answer::No, ui::Answer::No, ui::Answer::OK};
+            again = {ui::Answer::No, ui::Answer::OK};
+        } else {
+            freshStation();
+            festival = otherFestival();
+            writeShots({});
+        }
         if (c.stray) {
             gConnection = otherFestival();
             appendShots(bytesOf(series(1002, 2, {5})));
             oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+            first = {ui::Answer::Yes, ui::Answer::OK};
         }
         gConnection = festival;
         auto w = load();
-        startWith(*w, c.stray ? std::vector<ui::Answer>{ui::Answer::Yes, ui::Answer::OK}
-                              : std::vector<ui::Answer>{ui::Answer::Yes});
+        startWith(*w, first);
+        int read = 0;
         for (const QStringList& lines : c.readings) {
+            if (c.stop && read > 0)
+                w->mnuStop_Click();
             appendShots(bytesOf(lines));
+            if (c.stop && read > 0)
+                startWith(*w, again);
             w->Timer1_Timer();
+            read += int(lines.size());
         }
-        // A tick more names nothing again.
-        w->Timer1_Timer();
-        EXPECT_EQ(pointsIn(*festival, 2, 2),
-                  c.named.isEmpty() ? (QStringList{"9", "8", "10", "7", "10", "9"}) : QStringList{});
+        EXPECT_EQ(pointsIn(*festival, 2, 2), c.stray ? QStringList{"5"} + hers.mid(0, 5) : hers);
+        // Her next series' shots wait, as many as were read.
+        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0"
+                                                                  " AND barcodeID = 1002 AND datenbank = %1")
+                                                       .arg(w->mDatenbank)),
+                  QStringList{QString::number(read + (c.stray ? 1 : 0) - 6)});
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         const QString log = logText(w->logPath());
-        if (!c.named.isEmpty()) {
-            EXPECT_EQ(log.count(c.named), 1) << log.toStdString();
-        }
-        EXPECT_EQ(log.contains(nowhere), !c.named.isEmpty()) << log.toStdString();
-        EXPECT_EQ(log.contains(QStringLiteral("a déjà des résultats")), c.readings.size() == 2 && c.named.isEmpty())
-            << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("y sont joints"))) << log.toStdString();
-        if (c.named.isEmpty())
-            continue;
-        // Another festival's Start names it, and promises it to no one.
-        gConnection = otherFestival();
-        const int before = int(ui.messageTexts().size());
-        oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
-        const QString notice = ui.messageTexts().at(before + 1);
-        EXPECT_TRUE(notice.contains(shown(*festival) + QStringLiteral(": 1 série(s)\r\n- ") + c.named))
-            << notice.toStdString();
-        if (!c.stray) {
-            EXPECT_FALSE(notice.contains(QStringLiteral("seront transférées"))) << notice.toStdString();
-        }
+        EXPECT_EQ(log.count(hasResults), read == 12 ? 1 : 0) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("aucune base de données"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("partagée"))) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("y sont joints")), c.stray) << log.toStdString();
     }
 }
 
 // Lines read again at once keep the reading that brought them first: start number 1003's series of B
 // Kurz, whole at the end of its tick and waiting for its shooter, and his next two shots read in a later
-// tick are, read again, a series and two shots of the next, not more shots than a series: after a start
-// anew, which reads the file again, and where the festival that read them is gone and the open one takes
-// its lines. Once the shooter is there his series is written. Two series that came at once stay more
-// shots than a series.
+// tick or in the same one are, read again, a series and two shots of the next: after a start anew, which
+// reads the file again, and where the festival that read them is gone and the open one takes its lines.
+// Once the shooter is there his series is written.
 TEST_F(OnlineWindowTest, LinesReadAgainKeepTheReadingThatBroughtThem)
 {
     const QStringList first = series(1003, 2, std::vector<int>(6, 8));
@@ -556,16 +562,11 @@ TEST_F(OnlineWindowTest, LinesReadAgainKeepTheReadingThatBroughtThem)
         }
         w->Timer1_Timer();
         const QString box = w->txtLog->toPlainText();
-        EXPECT_EQ(box.contains(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), !c.atOnce)
-            << box.toStdString();
-        EXPECT_EQ(box.contains(QStringLiteral("Code de bar 1003: la série du B Kurz a 8 coups pour 6 (8, 8, 8, 8, 8, 8,"
-                                              " 9, 9); elle n'est transférée dans aucune base de données!")),
-                  c.atOnce)
-            << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!"))) << box.toStdString();
         festival->execute(QStringLiteral(
             "INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (3, 'Neu', 'Eva', 1003, 9)"));
         w->Timer1_Timer();
-        EXPECT_EQ(pointsOf(results(3, 2)), c.atOnce ? QStringList{} : QStringList(6, QStringLiteral("8")));
+        EXPECT_EQ(pointsOf(results(3, 2)), QStringList(6, QStringLiteral("8")));
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
     }

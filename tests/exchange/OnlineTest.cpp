@@ -145,24 +145,19 @@ TEST_F(OnlineTest, LinesAreFilteredCountedAndStoredOncePerExerciseOfTheirCode)
     EXPECT_EQ(onlineCount(), 4);
 }
 
-// With a series length of 10: 9 shots wait, 10 are taken. Of 11 read at once (a shot sent twice, a
-// second series begun) the series is never taken: which 10 are his series cannot be told. It is named
-// with its shots, once.
+// With a series length of 10: 9 shots wait, 10 are taken. Of 11, the first 10 are a series and the
+// 11th begins the next.
 TEST_F(OnlineTest, OnlyACompleteSeriesIsTaken)
 {
-    writeShots(series(1001, 1, std::vector<int>(9, 9)) + series(1002, 1, {9, 9, 9, 9, 9, 9, 8, 8, 8, 8, 7}));
+    const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
+    writeShots(hans.mid(0, 9) + series(1002, 1, {9, 9, 9, 9, 9, 9, 8, 8, 8, 8, 7}));
     tick();
     EXPECT_TRUE(results(1, 1).isEmpty());
-    EXPECT_TRUE(results(2, 1).isEmpty());
-    appendShots(bytesOf(series(1001, 1, {9})));
+    EXPECT_EQ(pointsOf(results(2, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "32"}));
+    appendShots(bytesOf(hans.mid(9)));
     tick();
     EXPECT_EQ(results(1, 1).size(), 7);
-    EXPECT_TRUE(results(2, 1).isEmpty());
-    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 11);
-    EXPECT_EQ(logText().count(QStringLiteral("Schütze Meier Anna: la série du A Feld a 11 coups pour 10 (9, 9, 9, 9, 9, 9,"
-                                             " 8, 8, 8, 8, 7); elle n'est transférée dans aucune base de données!")),
-              1)
-        << logText().toStdString();
+    EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 1);
 }
 
 TEST_F(OnlineTest, ExercisesSharingACodeCutTheirShotsFromOneSeries)
@@ -829,9 +824,8 @@ TEST_F(OnlineWindowTest, SeriesWaitingForOneFestivalAreNeverWrittenIntoAnother)
 // (no shooter of A), the first 4 of Weber's 10 shots of A Feld and 6 of Viel's; B, which knows all
 // three, then reads Weber's other 6 and 6 more of Viel's. B's Start names 2001 by shooter and asks
 // (the default No leaves it and asks again; Yes takes it); B's tick joins Weber's 4 shots with its 6
-// and writes his series, naming him in the box and the log. Viel's 6 there and the 6 B reads at once
-// are more shots than a series before it could be written: which of them are his series cannot be told,
-// so B names them with their shots and writes nothing, and A keeps its 6.
+// and writes his series, naming him in the box and the log; Viel's first 10 shots are his series,
+// joined and written alike, and his last 2 begin his next.
 TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsNamed)
 {
     const std::shared_ptr<db::Connection> festivalA = gConnection;
@@ -852,20 +846,23 @@ TEST_F(OnlineWindowTest, ASeriesAnotherFestivalCannotPlaceEndsInOneFestivalOrIsN
         + QStringLiteral("?\r\nNon: elles y restent, et la question revient au prochain démarrage.");
     const QString joined = QStringLiteral("Schütze Weber Ida: 4 coup(s) de la série du A Feld lus pour ") + pathA
         + QStringLiteral(" y sont joints.");
-    const QString viel = QStringLiteral("Schütze Viel Ruth: la série du A Feld a 12 coups pour 10 (8, 8, 8, 8, 8, 8, 7, 7,"
-                                        " 7, 7, 7, 7); elle n'est transférée dans aucune base de données!");
+    const QString viel = QStringLiteral("Schütze Viel Ruth: 6 coup(s) de la série du A Feld lus pour ") + pathA
+                         + QStringLiteral(" y sont joints.");
     auto w = load();
     for (ui::Answer take : {ui::Answer::No, ui::Answer::Yes}) {
         const int before = int(ui.messageTexts().size());
-        // Told what waits in A.
-        startWith(*w, {ui::Answer::No, take, ui::Answer::OK});
+        // Told what waits in A, until nothing does.
+        if (take == ui::Answer::Yes)
+            startWith(*w, {ui::Answer::No, take});
+        else
+            startWith(*w, {ui::Answer::No, take, ui::Answer::OK});
         ASSERT_GE(ui.messageTexts().size(), before + 2);
         EXPECT_EQ(ui.messageTexts().at(before + 1), asked);
         EXPECT_EQ(ui.messages()[before + 1].defaultButton, ui::Answer::No);
         w->Timer1_Timer();
         EXPECT_EQ(results(21, 2).size(), take == ui::Answer::Yes ? 6 : 0);
         EXPECT_EQ(results(22, 1).size(), 7);
-        EXPECT_TRUE(results(23, 1).isEmpty());
+        EXPECT_EQ(pointsOf(results(23, 1)), (QStringList{"8", "8", "8", "8", "8", "8", "28"}));
         w->mnuStop_Click();
     }
     EXPECT_TRUE(w->close());
@@ -1292,30 +1289,28 @@ TEST_F(OnlineTest, AFigureSeriesIsStoredAndJudgedAsTheSameSeriesTyped)
     }
 }
 
-// Two series read in one tick are more shots than a series before it could be written: which of them
-// are the series cannot be told, so none is written, and they are named with their shots once; so
-// are an unknown start number's two series and a shot of a third. A file read again from its first
-// line brings no shot a second time, so a waiting series is taken once its cause is gone.
+// Two series read in one tick are cut apart: the first is written and the second, which the scoring
+// system sent as the shooter's next, is named as a series of a shooter with results; an unknown start
+// number's two series and a shot of a third are named once. A file read again from its first line
+// brings no shot a second time, so a waiting series is taken once its cause is gone.
 TEST_F(OnlineTest, ASeriesWithTooManyShotsIsNamedAndAFileReadAgainAddsNothing)
 {
     const QStringList twice = series(1001, 2, std::vector<int>(6, 9)) + series(1001, 2, std::vector<int>(6, 8));
     writeShots(twice);
     tick();
     tick();
-    EXPECT_TRUE(results(1, 2).isEmpty());
-    EXPECT_EQ(logText().count(QStringLiteral("Schütze Muster Hans: la série du B Kurz a 12 coups pour 6 (9, 9, 9, 9, 9, 9,"
-                                             " 8, 8, 8, 8, 8, 8); elle n'est transférée dans aucune base de données!")),
+    EXPECT_EQ(pointsOf(results(1, 2)), QStringList(6, QStringLiteral("9")));
+    EXPECT_EQ(logText().count(QStringLiteral(
+                  "Schütze Muster Hans: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
               1)
         << logText().toStdString();
-    EXPECT_FALSE(logText().contains(QStringLiteral("a déjà des résultats"))) << logText().toStdString();
     // An unknown start number: 13 shots, named by it.
     appendShots(bytesOf(series(1003, 2, std::vector<int>(13, 8))));
     tick();
     tick();
-    EXPECT_EQ(logText().count(QStringLiteral("Code de bar 1003: la série du B Kurz a 13 coups pour 6 (8, 8, 8, 8, 8, 8, 8,"
-                                             " 8, 8, 8, 8, 8, 8); elle n'est transférée dans aucune base de données!")),
-              1)
+    EXPECT_EQ(logText().count(QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")), 1)
         << logText().toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("coups pour"))) << logText().toStdString();
 
     // A series waiting for its shooter; the file is then rewritten with a sighting shot before it,
     // so it is read again from its first line.
@@ -1347,6 +1342,20 @@ CREATE TABLE wartend (barcodeID NUMERIC NOT NULL, stichID INTEGER NOT NULL, Uebu
     PRIMARY KEY (barcodeID, stichID, UebungID));
 CREATE TABLE ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER);
 )sql";
+
+// A parameter database as the version before kept it, which read the shot-data file to its end (its
+// lines up to `anzahl`); the shots it kept are the caller's to add.
+std::unique_ptr<db::Connection> readByTheVersionBefore(const QString& parameterDatabase, const QString& shotFile, int anzahl)
+{
+    QFile shots(shotFile);
+    EXPECT_TRUE(shots.open(QIODevice::ReadOnly));
+    const QByteArray read = shots.readAll();
+    auto older = std::make_unique<db::Connection>(parameterDatabase);
+    older->executeScript(QString::fromLatin1(kStationLayout));
+    older->execute(QStringLiteral("UPDATE parameter SET Anzahl = ?, Versatz = ?, Pruefsumme = ?"),
+                   {anzahl, read.size(), QString::fromLatin1(QCryptographicHash::hash(read, QCryptographicHash::Md5).toHex())});
+    return older;
+}
 
 // The parameter database as the version before this one kept it: what it read of the shot-data file
 // for each festival as byte ranges with their MD5 (gelesen).
@@ -1380,20 +1389,14 @@ TEST_F(OnlineWindowTest, WhatTheVersionBeforeReadIsTheOpenFestivals)
     const QStringList hans = series(1001, 1, std::vector<int>(10, 9));
     const QStringList eva = series(1003, 2, std::vector<int>(6, 8));
     writeShots(hans.mid(0, 3) + eva);
-    QFile shots(setup.shotFile);
-    ASSERT_TRUE(shots.open(QIODevice::ReadOnly));
-    const QByteArray read = shots.readAll();
     {
-        db::Connection older(olderFile());
-        older.executeScript(QString::fromLatin1(kStationLayout));
-        older.execute(QStringLiteral("UPDATE parameter SET Anzahl = 10, Versatz = ?, Pruefsumme = ?"),
-                      {read.size(), QString::fromLatin1(QCryptographicHash::hash(read, QCryptographicHash::Md5).toHex())});
+        const std::unique_ptr<db::Connection> older = readByTheVersionBefore(olderFile(), setup.shotFile, 10);
         for (int i = 0; i < 3; ++i)
-            older.execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1001, 9, 1, 80, 1)"));
+            older->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1001, 9, 1, 80, 1)"));
         for (int i = 0; i < 6; ++i)
-            older.execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1003, 8, 2, 80, 2)"));
-        older.execute(QStringLiteral("INSERT INTO wartend (barcodeID, stichID, UebungID, grund)"
-                                     " VALUES (1003, 2, 2, 'Tireur avec un code de bar 1003 non trouvé!')"));
+            older->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1003, 8, 2, 80, 2)"));
+        older->execute(QStringLiteral("INSERT INTO wartend (barcodeID, stichID, UebungID, grund)"
+                                      " VALUES (1003, 2, 2, 'Tireur avec un code de bar 1003 non trouvé!')"));
     }
     shell::writeLines(folder + QStringLiteral("/Online.log"), {QStringLiteral("Tireur avec un code de bar 1003 non trouvé!")});
 
@@ -1419,6 +1422,49 @@ TEST_F(OnlineWindowTest, WhatTheVersionBeforeReadIsTheOpenFestivals)
     EXPECT_EQ(again->mDatenbank, w->mDatenbank);
     db::Connection upgraded(onlinePath());
     EXPECT_EQ(upgraded.scalar(QStringLiteral("SELECT Count(*) FROM online WHERE datenbank IS NOT ?"), {w->mDatenbank}).toInt(), 0);
+}
+
+// The version before kept no place of a shot in the file: it read Anna's series of B Kurz, 9 8 10 7 10
+// 9, and the first three shots of her next one. They run in the order they came: her first six are her
+// series, written, and the next three begin her next, which the shots read since complete and which is
+// named as one of a shooter with results. The control: her series alone.
+TEST_F(OnlineWindowTest, ShotsTheVersionBeforeReadAreCutIntoSeriesInTheOrderTheyCame)
+{
+    const std::vector<int> anna{9, 8, 10, 7, 10, 9};
+    const QStringList next = series(1002, 2, std::vector<int>(6, 8), {70, 71, 72, 73, 74, 75});
+    for (const bool withNext : {true, false}) {
+        SCOPED_TRACE(withNext ? "with her next series" : "her series alone");
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        writeShots(series(1002, 2, anna) + (withNext ? next.mid(0, 3) : QStringList{}));
+        {
+            const std::unique_ptr<db::Connection> older
+                = readByTheVersionBefore(olderFile(), setup.shotFile, withNext ? 10 : 7);
+            std::vector<int> values = anna;
+            if (withNext)
+                values.insert(values.end(), 3, 8);
+            for (const int v : values)
+                older->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID)"
+                                              " VALUES (1002, ?, 2, 80, 2)"),
+                               {v});
+        }
+        auto w = load();
+        startWith(*w, {ui::Answer::No});
+        if (withNext)
+            appendShots(bytesOf(next.mid(3)));
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(2, 2)), (QStringList{"9", "8", "10", "7", "10", "9"}));
+        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
+                  QStringList{withNext ? "6" : "0"});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        EXPECT_EQ(log.count(QStringLiteral(
+                      "Schütze Meier Anna: a déjà des résultats dans B Kurz, la série n'est pas transférée!")),
+                  withNext ? 1 : 0)
+            << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("coups pour"))) << log.toStdString();
+    }
 }
 
 // What an earlier upgrade could give to no festival is named at Start with what brings it in: asked
