@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace online {
 
@@ -36,6 +37,24 @@ quint64 chainAfter(quint64 chain, const char* bytes, qint64 length)
     std::memcpy(tail, bytes, size_t(n));
     h = (h ^ qFromLittleEndian<quint64>(tail) ^ (quint64(length) << 48)) * kMix;
     return h ^ (h >> 32);
+}
+
+// A hash of a line's bytes, eight at a time: cheaper than its fingerprint, for lines compared in memory.
+quint64 contentHash(QByteArrayView line)
+{
+    return chainAfter(kFnvBasis, line.data(), line.size());
+}
+
+// What tells most lines apart at a glance (their length, first and last eight bytes), so that a line
+// is hashed whole only where it may be equal to another.
+quint64 glance(QByteArrayView line)
+{
+    unsigned char head[8] = {};
+    unsigned char tail[8] = {};
+    const size_t n = std::min<size_t>(8, size_t(line.size()));
+    std::memcpy(head, line.data(), n);
+    std::memcpy(tail, line.data() + line.size() - qsizetype(n), n);
+    return (qFromLittleEndian<quint64>(head) * 31 + qFromLittleEndian<quint64>(tail)) * 31 + quint64(line.size());
 }
 
 } // namespace
@@ -134,6 +153,39 @@ qint64 ShotFile::print(size_t i) const
         m_printed[i] = true;
     }
     return m_prints[i];
+}
+
+std::vector<std::optional<size_t>> ShotFile::sentBefore(size_t from) const
+{
+    std::vector<std::optional<size_t>> out(from < size() ? size() - from : 0);
+    if (out.empty())
+        return out;
+    // The first of the lines from `from` on of each hash; a line before them is hashed only where its
+    // glance is one of theirs, and compared to the byte only where its hash is.
+    constexpr size_t kSieve = size_t(1) << 16;
+    std::vector<bool> sieve(kSieve);
+    std::vector<quint64> hashes(out.size());
+    std::unordered_map<quint64, size_t> first;
+    first.reserve(out.size());
+    for (size_t i = from; i < size(); ++i) {
+        sieve[glance(raw(i)) % kSieve] = true;
+        hashes[i - from] = contentHash(raw(i));
+        first.try_emplace(hashes[i - from], i);
+    }
+    for (size_t j = 0; j < from; ++j) {
+        const QByteArrayView line = raw(j);
+        if (!sieve[glance(line) % kSieve])
+            continue;
+        const auto same = first.find(contentHash(line));
+        if (same != first.end() && !out[same->second - from] && raw(same->second) == line)
+            out[same->second - from] = j;
+    }
+    for (size_t i = from; i < size(); ++i) {
+        const size_t earlier = first.at(hashes[i - from]);
+        if (earlier != i && raw(earlier) == raw(i))
+            out[i - from] = out[earlier - from].value_or(earlier);
+    }
+    return out;
 }
 
 QByteArrayView ShotFile::raw(size_t i) const

@@ -149,6 +149,9 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         return before != readBefore.end() && before->second.first == line.chain ? before->second.second
                                                                                 : db::Value(readingNumber());
     };
+    // A line with the same bytes as one before it in the file, which the part read, is that shot sent
+    // again: a scoring system's line holds the shot's time, so two shots never make equal lines.
+    const std::vector<std::optional<size_t>> sent = file.sentBefore(from);
     for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
         ++result.linesRead;
         const Ledger::Owned& owner = owners[i - from];
@@ -159,6 +162,10 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             continue;
         }
         const QString line = file.text(i);
+        if (sent[i - from] && readShotLine(line, c).kind == LineShot::Shot) {
+            report.sentAgain.push_back({i, *sent[i - from]});
+            continue;
+        }
         switch (take(line, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), readingOf(lines[i]))) {
         case Taken::Stored:
             host.events();
@@ -230,6 +237,33 @@ void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& 
         }
         if (named.size() > size_t(kNamedInBox))
             log.box(QStringLiteral("- … et %1 de plus (voir le journal)").arg(named.size() - size_t(kNamedInBox)));
+    }
+    // Each by its line, so many in the box, all in the log.
+    if (!report.sentAgain.empty()) {
+        log.both(QStringLiteral("%1: %2 ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau n'est pris"
+                                " qu'une fois!")
+                     .arg(shown)
+                     .arg(report.sentAgain.size()));
+        for (size_t k = 0; k < report.sentAgain.size(); ++k) {
+            const ReadReport::SentAgain& s = report.sentAgain[k];
+            const QString text = report.file->text(s.line);
+            const QString code = shotField(text, setup.columns.practice);
+            int length = 0;
+            const std::vector<const PassageRow*> exercises = rowsOfCode(setup.rows, code, length);
+            const QString line = QStringLiteral("- ligne %1 (comme la ligne %2): %3, %4, coup %5")
+                                     .arg(s.line + 1)
+                                     .arg(s.earlier + 1)
+                                     .arg(withheld.who(startNumber(shotField(text, setup.columns.startnr))),
+                                          exercises.empty() ? QStringLiteral("indice de passage %1").arg(code)
+                                                            : exercises.front()->description,
+                                          shotField(text, setup.columns.primary));
+            if (k < size_t(kNamedInBox))
+                log.both(line);
+            else
+                log.file(line);
+        }
+        if (report.sentAgain.size() > size_t(kNamedInBox))
+            log.box(QStringLiteral("- … et %1 de plus (voir le journal)").arg(report.sentAgain.size() - size_t(kNamedInBox)));
     }
     for (const auto& [code, lines] : report.unknownCodes)
         log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")

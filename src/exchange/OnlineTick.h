@@ -61,6 +61,11 @@ struct ReadReport {
         qint64 part = 0;  // who keeps it
     };
     std::vector<Withheld> withheld; // the lines another part keeps
+    struct SentAgain {
+        size_t line = 0;    // its index
+        size_t earlier = 0; // the line it repeats
+    };
+    std::vector<SentAgain> sentAgain; // shots the scoring system sent again, taken once
     std::map<QString, qint64> unknownCodes;
 };
 

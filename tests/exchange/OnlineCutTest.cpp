@@ -14,9 +14,9 @@
 // The one rule of what a series is: a festival's shots of a shooter and passage code run through the
 // shot-data files it read one after another, in the order the scoring system wrote them; another
 // festival's shots join them only in a file both read. A series is his first shots up to its length
-// after the series before it, and the shots after it begin the next, whenever they are read; a
-// festival writes a series when it holds every shot of it, and one whose shots lie in two festivals is
-// split, never completed with the next, and the next waits for it.
+// after the series before it, and the shots after it begin the next, whenever they are read; a line
+// sent again is one shot; a festival writes a series when it holds every shot of it, and one whose
+// shots lie in two festivals is split, never completed with the next, and the next waits for it.
 
 namespace {
 
@@ -515,6 +515,63 @@ TEST_F(OnlineWindowTest, TheShotsAfterASeriesBeginTheNextWheneverTheyAreRead)
         EXPECT_FALSE(log.contains(QStringLiteral("aucune base de données"))) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("partagée"))) << log.toStdString();
         EXPECT_EQ(log.contains(QStringLiteral("y sont joints")), c.stray) << log.toStdString();
+    }
+}
+
+// A line with the same bytes as one the festival read before in the file is the scoring system sending
+// that shot again (its lines carry the shot's time): Anna's 9 8 10 7 10 9 of B Kurz, her second shot
+// sent twice in one reading, over two, with her series' last shot in a later reading, or her last shot
+// sent again after her series was written. It is taken once, her series is written as shot, nothing of
+// her waits, and the log names the line sent again. The control: her series read exactly.
+TEST_F(OnlineWindowTest, ALineSentAgainIsTakenOnceAndNamed)
+{
+    const QStringList anna = series(1002, 2, {9, 8, 10, 7, 10, 9});
+    QStringList twice = anna;
+    twice.insert(2, anna.at(1));
+    const QString file = QDir::toNativeSeparators(setup.shotFile);
+    const QString named = file + QStringLiteral(": 1 ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau"
+                                                " n'est pris qu'une fois!");
+    const struct {
+        const char* name;
+        std::vector<QStringList> readings;
+        QString repeat; // the line that names it; empty where nothing is sent again
+    } cases[] = {
+        {"in one reading", {twice}, QStringLiteral("- ligne 3 (comme la ligne 2): Meier Anna (code de bar 1002), B Kurz, coup 8")},
+        {"over two readings", {twice.mid(0, 3), twice.mid(3)},
+         QStringLiteral("- ligne 3 (comme la ligne 2): Meier Anna (code de bar 1002), B Kurz, coup 8")},
+        {"her last shot in a later reading", {twice.mid(0, 3), twice.mid(3, 3), twice.mid(6)},
+         QStringLiteral("- ligne 3 (comme la ligne 2): Meier Anna (code de bar 1002), B Kurz, coup 8")},
+        {"her last shot again after her series", {anna, anna.mid(5)},
+         QStringLiteral("- ligne 7 (comme la ligne 6): Meier Anna (code de bar 1002), B Kurz, coup 9")},
+        {"read exactly", {anna}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStation();
+        const auto festival = otherFestival();
+        gConnection = festival;
+        writeShots({});
+        auto w = load();
+        startWith(*w, {ui::Answer::Yes});
+        QStringList box;
+        for (const QStringList& lines : c.readings) {
+            appendShots(bytesOf(lines));
+            w->Timer1_Timer();
+            box << w->txtLog->toPlainText();
+        }
+        EXPECT_EQ(pointsIn(*festival, 2, 2), (QStringList{"9", "8", "10", "7", "10", "9"}));
+        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
+                  QStringList{"0"});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        EXPECT_EQ(log.count(named), c.repeat.isEmpty() ? 0 : 1) << log.toStdString();
+        if (!c.repeat.isEmpty()) {
+            EXPECT_EQ(log.count(c.repeat), 1) << log.toStdString();
+            EXPECT_TRUE(box.join(QLatin1Char('\n')).contains(named + QStringLiteral("\n") + c.repeat))
+                << box.join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_FALSE(log.contains(QStringLiteral("aucune base de données"))) << log.toStdString();
     }
 }
 

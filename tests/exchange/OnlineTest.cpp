@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 
@@ -431,6 +432,33 @@ TEST(OnlineLines, ALineIsReadFieldByFieldAsTheColumnMapNamesThem)
     }
     EXPECT_EQ(online::startNumber(QStringLiteral("abc")), QStringLiteral("abc"));
     EXPECT_EQ(online::startNumber(QString()), QString());
+}
+
+// A line sent again is the first line before it with the same bytes, its line end aside: lines that
+// differ only inside (the same length, beginning and end) are two, and a line from the place read on
+// is found among the lines before it as among those read with it.
+TEST(OnlineLines, ALineSentAgainIsTheFirstLineBeforeItWithItsBytes)
+{
+    const QByteArray a = shotLine("1001", "9", "80", "2").toLatin1();
+    const QByteArray b = shotLine("1001", "9", "81", "2").toLatin1(); // only the middle differs
+    const QByteArray c = shotLine("1002", "10", "80", "2").toLatin1();
+    const QByteArray file = a + "\r\n" + b + "\r\n" + a + "\n" + c + "\r\n" + b + "\r\n" + a + "\r\n" + c + "\r\n";
+    const online::ShotFile shots = online::ShotFile::of(file);
+    ASSERT_EQ(shots.size(), 7);
+    using Found = std::vector<std::optional<size_t>>;
+    const struct {
+        size_t from;
+        Found sent;
+    } cases[] = {
+        {0, {std::nullopt, std::nullopt, 0, std::nullopt, 1, 0, 3}},
+        {3, {std::nullopt, 1, 0, 3}},
+        {5, {0, 3}},
+        {7, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.from);
+        EXPECT_EQ(shots.sentBefore(k.from), k.sent);
+    }
 }
 
 // The maps typed are the festival's: shown again at its next opening, whether the transfer was
