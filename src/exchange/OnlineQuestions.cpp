@@ -84,8 +84,7 @@ std::vector<WaitingElsewhere> waitingElsewhere(db::Connection& onlineDb, qint64 
             waiting[{startNumber(r.at(0).toString()), r.at(1).toInt()}].push_back(r.at(2).toInt());
         std::set<std::pair<QString, qint64>> named;
         std::set<std::tuple<QString, qint64, qint64>> namedByExercise;
-        // Its series that no festival transfers (lacking shots, or more than a series), by exercise, as its
-        // series are counted.
+        // Its series that no festival transfers (lacking shots), by exercise, as its series are counted.
         int never = 0;
         std::set<QString> reasons;
         // Its shots of series split with the open database are named as such, not as its own.
