@@ -20,13 +20,14 @@ namespace {
 
 constexpr quint64 kFnvBasis = 14695981039346656037ULL;
 constexpr quint64 kFnvPrime = 1099511628211ULL;
+// An odd constant whose products spread every bit of a word into the high bits.
+constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
 
 // The chain over one line more: its bytes, line end included, eight at a time (a tick goes over every
 // line of the file, so this must be cheap; the fingerprint a line is stored under is worked out only
 // for the lines that need it).
 quint64 chainAfter(quint64 chain, const char* bytes, qint64 length)
 {
-    constexpr quint64 kMix = 0x9E3779B97F4A7C15ULL;
     quint64 h = chain;
     qint64 n = length;
     for (; n >= 8; n -= 8, bytes += 8) {
@@ -45,8 +46,8 @@ quint64 contentHash(QByteArrayView line)
     return chainAfter(kFnvBasis, line.data(), line.size());
 }
 
-// What tells most lines apart at a glance (their length, first and last eight bytes), so that a line
-// is hashed whole only where it may be equal to another.
+// What tells most lines apart at a glance (their length, first and last eight bytes), mixed into its
+// highest bits, so that a line is hashed whole only where it may be equal to another.
 quint64 glance(QByteArrayView line)
 {
     unsigned char head[8] = {};
@@ -54,7 +55,8 @@ quint64 glance(QByteArrayView line)
     const size_t n = std::min<size_t>(8, size_t(line.size()));
     std::memcpy(head, line.data(), n);
     std::memcpy(tail, line.data() + line.size() - qsizetype(n), n);
-    return (qFromLittleEndian<quint64>(head) * 31 + qFromLittleEndian<quint64>(tail)) * 31 + quint64(line.size());
+    const quint64 h = ((qFromLittleEndian<quint64>(head) * kMix) ^ qFromLittleEndian<quint64>(tail)) * kMix;
+    return (h ^ quint64(line.size())) * kMix;
 }
 
 } // namespace
@@ -155,35 +157,42 @@ qint64 ShotFile::print(size_t i) const
     return m_prints[i];
 }
 
-std::vector<std::optional<size_t>> ShotFile::sentBefore(size_t from) const
+std::vector<std::optional<size_t>> ShotFile::sentBefore(const std::vector<size_t>& lines) const
 {
-    std::vector<std::optional<size_t>> out(from < size() ? size() - from : 0);
-    if (out.empty())
+    std::vector<std::optional<size_t>> out(lines.size());
+    if (lines.empty())
         return out;
-    // The first of the lines from `from` on of each hash; a line before them is hashed only where its
+    // The first of the lines given of each hash; a line before the last of them is hashed only where its
     // glance is one of theirs, and compared to the byte only where its hash is.
-    constexpr size_t kSieve = size_t(1) << 16;
-    std::vector<bool> sieve(kSieve);
-    std::vector<quint64> hashes(out.size());
+    constexpr int kSieveBits = 16;
+    std::vector<bool> sieve(size_t(1) << kSieveBits);
+    std::vector<quint64> hashes(lines.size());
     std::unordered_map<quint64, size_t> first;
-    first.reserve(out.size());
-    for (size_t i = from; i < size(); ++i) {
-        sieve[glance(raw(i)) % kSieve] = true;
-        hashes[i - from] = contentHash(raw(i));
-        first.try_emplace(hashes[i - from], i);
+    first.reserve(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+        sieve[glance(raw(lines[k])) >> (64 - kSieveBits)] = true;
+        hashes[k] = contentHash(raw(lines[k]));
+        first.try_emplace(hashes[k], k);
     }
-    for (size_t j = 0; j < from; ++j) {
+    // The lines given themselves are left out: the first of each hash has no equal one given before it.
+    auto given = lines.begin();
+    for (size_t j = 0; j < lines.back(); ++j) {
+        if (j == *given) {
+            ++given;
+            continue;
+        }
         const QByteArrayView line = raw(j);
-        if (!sieve[glance(line) % kSieve])
+        if (!sieve[glance(line) >> (64 - kSieveBits)])
             continue;
         const auto same = first.find(contentHash(line));
-        if (same != first.end() && !out[same->second - from] && raw(same->second) == line)
-            out[same->second - from] = j;
+        if (same != first.end() && lines[same->second] > j && !out[same->second] && raw(lines[same->second]) == line)
+            out[same->second] = j;
     }
-    for (size_t i = from; i < size(); ++i) {
-        const size_t earlier = first.at(hashes[i - from]);
-        if (earlier != i && raw(earlier) == raw(i))
-            out[i - from] = out[earlier - from].value_or(earlier);
+    // A later one of equal bytes repeats what the first one repeats, or the first one.
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const size_t earlier = first.at(hashes[k]);
+        if (earlier != k && raw(lines[earlier]) == raw(lines[k]))
+            out[k] = out[earlier].value_or(lines[earlier]);
     }
     return out;
 }

@@ -52,9 +52,9 @@ public:
     qint64 chainBefore(size_t i) const;
     // The lineFingerprint of line i, worked out when first asked for.
     qint64 print(size_t i) const;
-    // Of each line from `from` on (element 0 is line `from`), the first line before it with the same
+    // Of each of the lines given (in their order in the file), the first line before it with the same
     // bytes, where there is one: the scoring system sent that line again.
-    std::vector<std::optional<size_t>> sentBefore(size_t from) const;
+    std::vector<std::optional<size_t>> sentBefore(const std::vector<size_t>& lines) const;
     QByteArrayView raw(size_t i) const; // without its line end
     QString text(size_t i) const;       // windows-1252 decoded
     QByteArrayView bytesBefore(qint64 place) const;

@@ -106,9 +106,8 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette,"
                                                       " datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
-    const auto take = [&](const QString& line, qint64 print, const db::Value& fileId, const db::Value& stelle, const db::Value& kette,
+    const auto take = [&](const LineShot& s, qint64 print, const db::Value& fileId, const db::Value& stelle, const db::Value& kette,
                           const db::Value& serie, const db::Value& lesung) {
-        const LineShot s = readShotLine(line, c);
         if (s.kind == LineShot::Dropped)
             return Taken::Dropped;
         if (s.kind == LineShot::NoShotData)
@@ -134,7 +133,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                                                           " lesung FROM ungelesen WHERE datenbank = ? ORDER BY id"),
                                            {number}))
         if (mapped.count(r.at(1).toString())) {
-            take(r.at(2).toString(), r.at(3).toInt(), r.at(4), r.at(5), r.at(6), r.at(7), r.at(8));
+            take(readShotLine(r.at(2).toString(), c), r.at(3).toInt(), r.at(4), r.at(5), r.at(6), r.at(7), r.at(8));
             onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {r.at(0)});
         }
 
@@ -149,9 +148,19 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         return before != readBefore.end() && before->second.first == line.chain ? before->second.second
                                                                                 : db::Value(readingNumber());
     };
-    // A line with the same bytes as one before it in the file, which the part read, is that shot sent
-    // again: a scoring system's line holds the shot's time, so two shots never make equal lines.
-    const std::vector<std::optional<size_t>> sent = file.sentBefore(from);
+    // The lines no part keeps, each read once. Of those that hold a shot, one with the same bytes as a
+    // line before it in the file, which the part read, is that shot sent again: a scoring system's line
+    // holds the shot's time, so two shots never make equal lines.
+    std::vector<LineShot> parsed(lines.size() - from);
+    std::vector<size_t> shotLines;
+    for (size_t i = from; i < lines.size(); ++i)
+        if (owners[i - from].part == 0) {
+            parsed[i - from] = readShotLine(file.text(i), c);
+            if (parsed[i - from].kind == LineShot::Shot)
+                shotLines.push_back(i);
+        }
+    const std::vector<std::optional<size_t>> sent = file.sentBefore(shotLines);
+    size_t shot = 0;
     for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
         ++result.linesRead;
         const Ledger::Owned& owner = owners[i - from];
@@ -161,12 +170,14 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             report.withheld.push_back({lines[i].place, i, owner.part});
             continue;
         }
-        const QString line = file.text(i);
-        if (sent[i - from] && readShotLine(line, c).kind == LineShot::Shot) {
-            report.sentAgain.push_back({i, *sent[i - from]});
-            continue;
+        const LineShot& s = parsed[i - from];
+        if (s.kind == LineShot::Shot) {
+            if (const std::optional<size_t> earlier = sent[shot++]) {
+                report.sentAgain.push_back({i, *earlier});
+                continue;
+            }
         }
-        switch (take(line, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), readingOf(lines[i]))) {
+        switch (take(s, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), readingOf(lines[i]))) {
         case Taken::Stored:
             host.events();
             break;
@@ -177,6 +188,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                 report.firstNotShotData = lineNo;
             break;
         case Taken::UnknownCode: {
+            const QString line = file.text(i);
             const QString code = shotField(line, c.practice);
             ++report.unknownCodes[code];
             keepUnread.execute({code, line, file.print(i), datei, lines[i].place, lines[i].chain, number, readingOf(lines[i])});

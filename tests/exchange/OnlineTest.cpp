@@ -434,9 +434,9 @@ TEST(OnlineLines, ALineIsReadFieldByFieldAsTheColumnMapNamesThem)
     EXPECT_EQ(online::startNumber(QString()), QString());
 }
 
-// A line sent again is the first line before it with the same bytes, its line end aside: lines that
-// differ only inside (the same length, beginning and end) are two, and a line from the place read on
-// is found among the lines before it as among those read with it.
+// A line sent again is the first line before it with the same bytes, its line end aside, whether it
+// lies among the lines asked about or not: lines that differ only inside (the same length, beginning
+// and end) are two.
 TEST(OnlineLines, ALineSentAgainIsTheFirstLineBeforeItWithItsBytes)
 {
     const QByteArray a = shotLine("1001", "9", "80", "2").toLatin1();
@@ -447,17 +447,18 @@ TEST(OnlineLines, ALineSentAgainIsTheFirstLineBeforeItWithItsBytes)
     ASSERT_EQ(shots.size(), 7);
     using Found = std::vector<std::optional<size_t>>;
     const struct {
-        size_t from;
+        std::vector<size_t> lines;
         Found sent;
     } cases[] = {
-        {0, {std::nullopt, std::nullopt, 0, std::nullopt, 1, 0, 3}},
-        {3, {std::nullopt, 1, 0, 3}},
-        {5, {0, 3}},
-        {7, {}},
+        {{0, 1, 2, 3, 4, 5, 6}, {std::nullopt, std::nullopt, 0, std::nullopt, 1, 0, 3}},
+        {{3, 4, 5, 6}, {std::nullopt, 1, 0, 3}},
+        {{1, 5}, {std::nullopt, 0}},
+        {{6}, {3}},
+        {{}, {}},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.from);
-        EXPECT_EQ(shots.sentBefore(k.from), k.sent);
+        SCOPED_TRACE(k.lines.size());
+        EXPECT_EQ(shots.sentBefore(k.lines), k.sent);
     }
 }
 
