@@ -800,8 +800,8 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                                                   [](const Held& h) { return h.kind == Held::Waiting; });
             const bool keptThere = std::any_of(series.lines.begin(), series.lines.end(),
                                                [](const Held& h) { return h.kind == Held::Kept; });
-            series.goesOnHere = inFile && series.cut != Series::Cut::Lacking && waitingThere && !keptThere
-                                && !begunUnseen(s, there);
+            series.goesOnHere
+                = inFile && series.cut != Series::Cut::Lacking && waitingThere && !keptThere && !begunUnseen(s, there);
             // Its shots by exercise, where every line of it is held here: the waiting row of the line,
             // else (a series taken before, read again) the row taken.
             const bool mine = !piece.taken || piece.taken->first == open;

@@ -116,7 +116,9 @@ public:
     struct Series {
         QString barcode;
         qint64 stich = 0;
-        QString key; // its first line ("file:place"), the same in every part; "serie:" and its number, or empty, without a place
+        // Its first line ("file:place"), the same in every part; without a place "serie:" and its number,
+        // or empty.
+        QString key;
         // What the cut makes of it: in progress; whole (every shot read, or a series taken before, read
         // again); or lacking shots for good, where lines let go at a start anew (so many of them) or a
         // series taken came before it had every shot.

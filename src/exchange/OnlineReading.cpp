@@ -106,8 +106,8 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette,"
                                                       " datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
-    const auto take = [&](const LineShot& s, qint64 print, const db::Value& fileId, const db::Value& stelle, const db::Value& kette,
-                          const db::Value& serie, const db::Value& lesung) {
+    const auto take = [&](const LineShot& s, qint64 print, const db::Value& fileId, const db::Value& stelle,
+                          const db::Value& kette, const db::Value& serie, const db::Value& lesung) {
         if (s.kind == LineShot::Dropped)
             return Taken::Dropped;
         if (s.kind == LineShot::NoShotData)
@@ -275,7 +275,8 @@ void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& 
                 log.file(line);
         }
         if (report.sentAgain.size() > size_t(kNamedInBox))
-            log.box(QStringLiteral("- … et %1 de plus (voir le journal)").arg(report.sentAgain.size() - size_t(kNamedInBox)));
+            log.box(QStringLiteral("- … et %1 de plus (voir le journal)")
+                        .arg(report.sentAgain.size() - size_t(kNamedInBox)));
     }
     for (const auto& [code, lines] : report.unknownCodes)
         log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")

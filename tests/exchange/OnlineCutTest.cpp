@@ -529,19 +529,25 @@ TEST_F(OnlineWindowTest, ALineSentAgainIsTakenOnceAndNamed)
     QStringList twice = anna;
     twice.insert(2, anna.at(1));
     const QString file = QDir::toNativeSeparators(setup.shotFile);
-    const QString named = file + QStringLiteral(": 1 ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau"
-                                                " n'est pris qu'une fois!");
+    const QString named = file
+                          + QStringLiteral(": 1 ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau"
+                                           " n'est pris qu'une fois!");
     const struct {
         const char* name;
         std::vector<QStringList> readings;
         QString repeat; // the line that names it; empty where nothing is sent again
     } cases[] = {
-        {"in one reading", {twice}, QStringLiteral("- ligne 3 (comme la ligne 2): Meier Anna (code de bar 1002), B Kurz, coup 8")},
-        {"over two readings", {twice.mid(0, 3), twice.mid(3)},
+        {"in one reading",
+         {twice},
          QStringLiteral("- ligne 3 (comme la ligne 2): Meier Anna (code de bar 1002), B Kurz, coup 8")},
-        {"her last shot in a later reading", {twice.mid(0, 3), twice.mid(3, 3), twice.mid(6)},
+        {"over two readings",
+         {twice.mid(0, 3), twice.mid(3)},
          QStringLiteral("- ligne 3 (comme la ligne 2): Meier Anna (code de bar 1002), B Kurz, coup 8")},
-        {"her last shot again after her series", {anna, anna.mid(5)},
+        {"her last shot in a later reading",
+         {twice.mid(0, 3), twice.mid(3, 3), twice.mid(6)},
+         QStringLiteral("- ligne 3 (comme la ligne 2): Meier Anna (code de bar 1002), B Kurz, coup 8")},
+        {"her last shot again after her series",
+         {anna, anna.mid(5)},
          QStringLiteral("- ligne 7 (comme la ligne 6): Meier Anna (code de bar 1002), B Kurz, coup 9")},
         {"read exactly", {anna}, {}},
     };
@@ -560,8 +566,9 @@ TEST_F(OnlineWindowTest, ALineSentAgainIsTakenOnceAndNamed)
             box << w->txtLog->toPlainText();
         }
         EXPECT_EQ(pointsIn(*festival, 2, 2), (QStringList{"9", "8", "10", "7", "10", "9"}));
-        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
-                  QStringList{"0"});
+        EXPECT_EQ(
+            testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
+            QStringList{"0"});
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         const QString log = logText(w->logPath());

@@ -46,9 +46,10 @@ INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (1, 7), (1, 8), (1, 9)
 
 // A shot-data line with the default field numbers and the shot's time in field 10 (none given: empty);
 // every other field empty.
-inline QString shotLine(const QString& startnr, const QString& primary, const QString& secondary, const QString& practice,
-                 const QString& matchshot = QStringLiteral("1"), const QString& insdel = QStringLiteral("0"),
-                 const QString& logtype = QStringLiteral("0"), const QString& time = {})
+inline QString shotLine(const QString& startnr, const QString& primary, const QString& secondary,
+                        const QString& practice, const QString& matchshot = QStringLiteral("1"),
+                        const QString& insdel = QStringLiteral("0"), const QString& logtype = QStringLiteral("0"),
+                        const QString& time = {})
 {
     QStringList f(28);
     f[0] = startnr;

@@ -1374,15 +1374,17 @@ CREATE TABLE ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT, stichID TEXT, zeil
 
 // A parameter database as the version before kept it, which read the shot-data file to its end (its
 // lines up to `anzahl`); the shots it kept are the caller's to add.
-std::unique_ptr<db::Connection> readByTheVersionBefore(const QString& parameterDatabase, const QString& shotFile, int anzahl)
+std::unique_ptr<db::Connection> readByTheVersionBefore(const QString& parameterDatabase, const QString& shotFile,
+                                                       int anzahl)
 {
     QFile shots(shotFile);
     EXPECT_TRUE(shots.open(QIODevice::ReadOnly));
     const QByteArray read = shots.readAll();
     auto older = std::make_unique<db::Connection>(parameterDatabase);
     older->executeScript(QString::fromLatin1(kStationLayout));
-    older->execute(QStringLiteral("UPDATE parameter SET Anzahl = ?, Versatz = ?, Pruefsumme = ?"),
-                   {anzahl, read.size(), QString::fromLatin1(QCryptographicHash::hash(read, QCryptographicHash::Md5).toHex())});
+    older->execute(
+        QStringLiteral("UPDATE parameter SET Anzahl = ?, Versatz = ?, Pruefsumme = ?"),
+        {anzahl, read.size(), QString::fromLatin1(QCryptographicHash::hash(read, QCryptographicHash::Md5).toHex())});
     return older;
 }
 
@@ -1421,9 +1423,11 @@ TEST_F(OnlineWindowTest, WhatTheVersionBeforeReadIsTheOpenFestivals)
     {
         const std::unique_ptr<db::Connection> older = readByTheVersionBefore(olderFile(), setup.shotFile, 10);
         for (int i = 0; i < 3; ++i)
-            older->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1001, 9, 1, 80, 1)"));
+            older->execute(QStringLiteral(
+                "INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1001, 9, 1, 80, 1)"));
         for (int i = 0; i < 6; ++i)
-            older->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1003, 8, 2, 80, 2)"));
+            older->execute(QStringLiteral(
+                "INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID) VALUES (1003, 8, 2, 80, 2)"));
         older->execute(QStringLiteral("INSERT INTO wartend (barcodeID, stichID, UebungID, grund)"
                                       " VALUES (1003, 2, 2, 'Tireur avec un code de bar 1003 non trouvé!')"));
     }
@@ -1483,8 +1487,9 @@ TEST_F(OnlineWindowTest, ShotsTheVersionBeforeReadAreCutIntoSeriesInTheOrderThey
             appendShots(bytesOf(next.mid(3)));
         w->Timer1_Timer();
         EXPECT_EQ(pointsOf(results(2, 2)), (QStringList{"9", "8", "10", "7", "10", "9"}));
-        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
-                  QStringList{withNext ? "6" : "0"});
+        EXPECT_EQ(
+            testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
+            QStringList{withNext ? "6" : "0"});
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         const QString log = logText(w->logPath());
