@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace online {
 
@@ -56,6 +59,64 @@ std::optional<size_t> resumePoint(const ShotFile& file, qint64 versatz, const db
     return md5 == summe.toLatin1() ? next : std::nullopt;
 }
 
+// Shots the part keeps waiting that an earlier version took from a line sent again, which it kept as one
+// shot more: a line with the fingerprint of a line before it in the same file (of whichever part), or, kept
+// without a place, one with the fingerprint of a shot of the same start number, code and exercise the part
+// kept before it. Each is taken once, as a line read now is: its shots go, and so does what was named of a
+// series begun with it; the report names it, by its line where the file still holds both.
+void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file, ReadReport& report)
+{
+    const auto value = [](const db::Value& v) { return QString::number(v.toDouble(), 'g', 15); };
+    // By the shooter's index: the file's would walk every line before it.
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral(
+                 "SELECT o.datei, o.stelle, o.kette, o.barcodeID, o.stichID, o.punkte, Min(e.stelle), e.kette"
+                 " FROM online o JOIN online e ON e.barcodeID = o.barcodeID AND e.stichID = o.stichID"
+                 " AND +e.datei = o.datei AND e.zeile = o.zeile AND +e.stelle < o.stelle"
+                 " WHERE o.datenbank = ? AND o.transferiert = 0 GROUP BY o.datei, o.stelle"),
+             {number})) {
+        onlineDb.execute(
+            QStringLiteral("DELETE FROM online WHERE datenbank = ? AND datei = ? AND stelle = ? AND transferiert = 0"),
+            {number, r.at(0), r.at(1)});
+        onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND serie = ?"),
+                         {number, QStringLiteral("%1:%2").arg(r.at(0).toInt()).arg(r.at(1).toInt())});
+        const std::optional<size_t> line = file.holding(r.at(1), r.at(2));
+        const std::optional<size_t> earlier = file.holding(r.at(6), r.at(7));
+        report.sentAgain.push_back({line && earlier ? std::optional(std::pair(*line, *earlier)) : std::nullopt,
+                                    startNumber(r.at(3).toString()), r.at(4).toString(), value(r.at(5))});
+    }
+    // Without a place, each the n-th of its fingerprint in its exercise, as the n-th equal line of the file;
+    // kept once for each exercise of its code, it is named once.
+    std::map<std::tuple<QString, qint64, qint64, size_t>, QString> placeless;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT id, barcodeID, stichID, zeile, vor, punkte FROM (SELECT o.*, (SELECT Count(*)"
+                            "  FROM online e WHERE e.barcodeID = o.barcodeID AND e.stichID = o.stichID"
+                            "  AND e.datenbank = o.datenbank AND e.UebungID = o.UebungID AND e.datei IS NULL"
+                            "  AND e.zeile = o.zeile AND e.id < o.id) AS vor"
+                            " FROM online o WHERE o.datenbank = ? AND o.transferiert = 0 AND o.datei IS NULL"
+                            " AND o.zeile IS NOT NULL) WHERE vor > 0 ORDER BY id"),
+             {number})) {
+        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE id = ?"), {r.at(0)});
+        placeless.try_emplace(
+            {startNumber(r.at(1).toString()), r.at(2).toInt(), r.at(3).toInt(), size_t(r.at(4).toInt())},
+            value(r.at(5)));
+    }
+    if (placeless.empty())
+        return;
+    std::map<qint64, std::vector<size_t>> linesOf;
+    for (const auto& [at, shot] : placeless)
+        linesOf.try_emplace(std::get<2>(at));
+    for (size_t i = 0; i < file.size(); ++i)
+        if (const auto it = linesOf.find(file.print(i)); it != linesOf.end())
+            it->second.push_back(i);
+    for (const auto& [at, shot] : placeless) {
+        const auto& [startnr, stich, print, n] = at;
+        const std::vector<size_t>& lines = linesOf[print];
+        report.sentAgain.push_back({n < lines.size() ? std::optional(std::pair(lines[n], lines.front())) : std::nullopt,
+                                    startnr, QString::number(stich), shot});
+    }
+}
+
 } // namespace
 
 void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result,
@@ -86,11 +147,12 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     }
     qint64 lineNo = versatz > 0 && from > 0 ? anzahl : qint64(from) + 1;
 
+    db::Transaction t(onlineDb);
+    dropKeptRepeats(onlineDb, number, file, report);
     // Whose each line is: taken already by this part, another's, or free.
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, from, number);
 
     const ColumnMap& c = setup.columns;
-    db::Transaction t(onlineDb);
     const qint64 datei = fileRecord(onlineDb, file);
     // This reading: what it brings is told from what came in another, and its file is one the part read.
     qint64 reading = 0;
@@ -173,7 +235,8 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         const LineShot& s = parsed[i - from];
         if (s.kind == LineShot::Shot) {
             if (const std::optional<size_t> earlier = sent[shot++]) {
-                report.sentAgain.push_back({i, *earlier});
+                report.sentAgain.push_back(
+                    {std::pair(i, *earlier), s.startnr, s.practice, shotField(file.text(i), c.primary)});
                 continue;
             }
         }
@@ -258,17 +321,17 @@ void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& 
                      .arg(report.sentAgain.size()));
         for (size_t k = 0; k < report.sentAgain.size(); ++k) {
             const ReadReport::SentAgain& s = report.sentAgain[k];
-            const QString text = report.file->text(s.line);
-            const QString code = shotField(text, setup.columns.practice);
             int length = 0;
-            const std::vector<const PassageRow*> exercises = rowsOfCode(setup.rows, code, length);
-            const QString line = QStringLiteral("- ligne %1 (comme la ligne %2): %3, %4, coup %5")
-                                     .arg(s.line + 1)
-                                     .arg(s.earlier + 1)
-                                     .arg(withheld.who(startNumber(shotField(text, setup.columns.startnr))),
-                                          exercises.empty() ? QStringLiteral("indice de passage %1").arg(code)
+            const std::vector<const PassageRow*> exercises = rowsOfCode(setup.rows, s.code, length);
+            const QString where = s.lines ? QStringLiteral("ligne %1 (comme la ligne %2): ")
+                                                .arg(s.lines->first + 1)
+                                                .arg(s.lines->second + 1)
+                                          : QString();
+            const QString line = QStringLiteral("- %1%2, %3, coup %4")
+                                     .arg(where, withheld.who(s.startnr),
+                                          exercises.empty() ? QStringLiteral("indice de passage %1").arg(s.code)
                                                             : exercises.front()->description,
-                                          shotField(text, setup.columns.primary));
+                                          s.value);
             if (k < size_t(kNamedInBox))
                 log.both(line);
             else

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 // The phases of a tick: reading the shot-data file, and the transfer of complete series into the
@@ -62,8 +63,10 @@ struct ReadReport {
     };
     std::vector<Withheld> withheld; // the lines another part keeps
     struct SentAgain {
-        size_t line = 0;    // its index
-        size_t earlier = 0; // the line it repeats
+        std::optional<std::pair<size_t, size_t>> lines; // its index and that of the line it repeats, where known
+        QString startnr;
+        QString code;
+        QString value;
     };
     std::vector<SentAgain> sentAgain; // shots the scoring system sent again, taken once
     std::map<QString, qint64> unknownCodes;

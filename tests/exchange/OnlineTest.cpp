@@ -1501,6 +1501,91 @@ TEST_F(OnlineWindowTest, ShotsTheVersionBeforeReadAreCutIntoSeriesInTheOrderThey
     }
 }
 
+// An earlier version took every line as a shot, a line sent again too: Anna's 9 8 10 7 10 9 of B Kurz
+// with her second shot sent twice waits, kept without a place in the file (all of it, or her first three
+// lines with the rest read since) or with its place (by the version before this one, her first three
+// lines). The shot sent again is taken once, as a line read now is: her series is written as shot, the
+// log names the line, and nothing of hers waits. The control: a third exercise shares her code, so each
+// line was kept once for each of the two, which is no line sent again.
+TEST_F(OnlineWindowTest, ShotsAnEarlierVersionKeptOfALineSentAgainAreTakenOnce)
+{
+    const QStringList anna = series(1002, 2, {9, 8, 10, 7, 10, 9});
+    QStringList twice = anna;
+    twice.insert(2, anna.at(1));
+    const QString hers = QStringLiteral("Meier Anna (code de bar 1002), B Kurz, coup 8");
+    const struct {
+        const char* name;
+        bool placed; // kept with its place by the version before this one
+        int read;    // the lines it read
+        bool shared; // C Doppel shares her code
+    } cases[] = {
+        {"without a place, all of it", false, 7, false},
+        {"without a place, her last shots read since", false, 3, false},
+        {"with its place, her last shots read since", true, 3, false},
+        {"without a place, for two exercises of her code", false, 7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        gConnection->execute(QStringLiteral("DELETE FROM uebungen WHERE uebungID = 3"));
+        if (c.shared)
+            gConnection->executeScript(QStringLiteral(
+                "INSERT INTO uebungen (uebungID, progID, description) VALUES (3, 102, 'C Doppel');"
+                "INSERT OR IGNORE INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (3, 7), (3, 8), (3, 9);"));
+        const std::vector<int> exercises = c.shared ? std::vector<int>{2, 3} : std::vector<int>{2};
+        if (c.placed) {
+            // This version reads her first two lines; the version before read the third, the second sent
+            // again, as one more shot at its place.
+            writeShots(twice.mid(0, 2));
+            oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+            appendShots(bytesOf(twice.mid(2, 1)));
+            const online::ShotFile file = online::ShotFile::read(setup.shotFile);
+            const online::FileLine third = file.lines().at(2);
+            db::Connection before(onlinePath());
+            before.execute(
+                QStringLiteral(
+                    "INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
+                    " kette, datenbank, lesung) SELECT barcodeID, punkte, stichID, tiefschuss, UebungID, zeile,"
+                    " datei, ?, ?, datenbank, lesung FROM online WHERE stelle = ?"),
+                {third.place, third.chain, file.lines().at(1).place});
+            before.execute(QStringLiteral("UPDATE parameter SET Anzahl = 4, Versatz = ?, Kette = ?"),
+                           {third.end, third.chain});
+        } else {
+            writeShots(twice.mid(0, c.read));
+            const std::unique_ptr<db::Connection> older
+                = readByTheVersionBefore(olderFile(), setup.shotFile, c.read + 1);
+            for (int i = 0; i < c.read; ++i)
+                for (const int exercise : exercises)
+                    older->execute(
+                        QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID,"
+                                       " zeile) VALUES (1002, ?, 2, ?, ?, ?)"),
+                        {twice[i].section(QLatin1Char(';'), 1, 1), twice[i].section(QLatin1Char(';'), 4, 4), exercise,
+                         online::lineFingerprint(twice[i].toLatin1())});
+        }
+        auto w = load();
+        if (c.shared)
+            typeInto(*w, w->flexStich, 3, 2, QStringLiteral("2"));
+        startWith(*w, {ui::Answer::No});
+        appendShots(bytesOf(twice.mid(c.read)));
+        w->Timer1_Timer();
+        for (const int exercise : exercises)
+            EXPECT_EQ(pointsOf(results(2, exercise)), (QStringList{"9", "8", "10", "7", "10", "9"})) << exercise;
+        EXPECT_EQ(
+            testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
+            QStringList{"0"});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        EXPECT_EQ(log.count(QDir::toNativeSeparators(setup.shotFile)
+                            + QStringLiteral(": 1 ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau"
+                                             " n'est pris qu'une fois!")),
+                  1)
+            << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("- ligne 3 (comme la ligne 2): ") + hers), 1) << log.toStdString();
+    }
+}
+
 // What an earlier upgrade could give to no festival is named at Start with what brings it in: asked
 // at every Start, it waits until a festival takes it.
 TEST_F(OnlineWindowTest, WhatAnEarlierUpgradeKeptForNoFestivalIsAskedAboutAtStart)
