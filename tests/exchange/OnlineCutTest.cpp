@@ -518,6 +518,66 @@ TEST_F(OnlineWindowTest, TheShotsAfterASeriesBeginTheNextWheneverTheyAreRead)
     }
 }
 
+// Anna's re-purchase of B Kurz goes into C Doppel, an exercise on its programme that shares its code:
+// from the start, where her result of B Kurz was typed in, or only once her series is written (the
+// re-purchase bought then). Each exercise judges each series as it does any: from the start, her series,
+// read with the first two shots of her re-purchase, is written into C Doppel and named in B Kurz, her
+// re-purchase is then named in both, and once her typed result is gone B Kurz takes her series, not the
+// re-purchase; mapped later, C Doppel takes her re-purchase, and B Kurz names it.
+TEST_F(OnlineWindowTest, ARepurchaseGoesIntoAnExerciseThatSharesItsCode)
+{
+    const QStringList anna = series(1002, 2, {9, 8, 10, 7, 10, 9});
+    const QStringList next = series(1002, 2, std::vector<int>(6, 8), {70, 71, 72, 73, 74, 75});
+    const QStringList hers{"9", "8", "10", "7", "10", "9"};
+    const QString hasResults
+        = QStringLiteral("Schütze Meier Anna: a déjà des résultats dans %1, la série n'est pas transférée!");
+    gConnection->executeScript(
+        QStringLiteral("INSERT INTO uebungen (uebungID, progID, description) VALUES (3, 102, 'C Doppel');"
+                       "INSERT INTO ZugelasseneWaffen (uebungID, gewehrID) VALUES (3, 7), (3, 8), (3, 9);"));
+    for (const bool fromTheStart : {true, false}) {
+        SCOPED_TRACE(fromTheStart ? "shared from the start" : "shared once her series is written");
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        writeShots({});
+        auto w = load();
+        // C Doppel is the exercise of the map's third row.
+        const auto share = [&] { typeInto(*w, w->flexStich, 3, 2, QStringLiteral("2")); };
+        if (fromTheStart) {
+            gConnection->execute(
+                QStringLiteral("INSERT INTO punkte (userID, uebungID, subID, pos, punkte) VALUES (2, 2, 103, 2, 5)"));
+            share();
+            startWith(*w, {ui::Answer::Yes});
+            appendShots(bytesOf(anna + next.mid(0, 2)));
+            w->Timer1_Timer();
+            EXPECT_EQ(pointsIn(*gConnection, 2, 3), hers);
+            EXPECT_EQ(pointsIn(*gConnection, 2, 2), QStringList{"5"});
+            appendShots(bytesOf(next.mid(2)));
+            w->Timer1_Timer();
+            gConnection->execute(QStringLiteral("DELETE FROM punkte WHERE uebungID = 2"));
+            w->Timer1_Timer();
+            EXPECT_EQ(pointsIn(*gConnection, 2, 2), hers);
+        } else {
+            startWith(*w, {ui::Answer::Yes});
+            appendShots(bytesOf(anna));
+            w->Timer1_Timer();
+            w->mnuStop_Click();
+            share();
+            startWith(*w, {ui::Answer::No});
+            appendShots(bytesOf(next));
+            w->Timer1_Timer();
+            EXPECT_EQ(pointsIn(*gConnection, 2, 2), hers);
+            EXPECT_EQ(pointsIn(*gConnection, 2, 3), QStringList(6, QStringLiteral("8")));
+        }
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        // From the start, B Kurz names her series and her re-purchase, each once.
+        EXPECT_EQ(log.count(hasResults.arg(QStringLiteral("B Kurz"))), fromTheStart ? 2 : 1) << log.toStdString();
+        EXPECT_EQ(log.count(hasResults.arg(QStringLiteral("C Doppel"))), fromTheStart ? 1 : 0) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("aucune base de données"))) << log.toStdString();
+    }
+}
+
 // A line with the same bytes as one the festival read before in the file is the scoring system sending
 // that shot again (its lines carry the shot's time): Anna's 9 8 10 7 10 9 of B Kurz, her second shot
 // sent twice in one reading, over two, with her series' last shot in a later reading, or her last shot
