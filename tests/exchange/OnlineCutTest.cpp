@@ -366,9 +366,7 @@ TEST_F(OnlineWindowTest, ASeriesGoesOnInTheNextFileItsFestivalReads)
             << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("n'en font pas partie"))) << log.toStdString();
         // What waits is her second series, named; her first three shots are her series written.
-        EXPECT_EQ(testenv::queryRows(onlinePath(),
-                                     QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
-                  QStringList{"6"});
+        EXPECT_EQ(waitingShots(), 6);
     }
 }
 
@@ -626,9 +624,7 @@ TEST_F(OnlineWindowTest, ALineSentAgainIsTakenOnceAndNamed)
             box << w->txtLog->toPlainText();
         }
         EXPECT_EQ(pointsIn(*festival, 2, 2), (QStringList{"9", "8", "10", "7", "10", "9"}));
-        EXPECT_EQ(
-            testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
-            QStringList{"0"});
+        EXPECT_EQ(waitingShots(), 0);
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         const QString log = logText(w->logPath());
@@ -785,8 +781,7 @@ TEST_F(OnlineWindowTest, ShotsLetGoStayLetGoWhenTheirFileIsReadAgain)
     w->Timer1_Timer();
     writeShots(hans.mid(0, 4));
     w->Timer1_Timer();
-    EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
-              QStringList{"6"});
+    EXPECT_EQ(waitingShots(), 6);
     writeShots(hans.mid(4) + next.mid(0, 4));
     w->Timer1_Timer();
     EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"10", "10", "10", "10", "10", "10", "28"}));

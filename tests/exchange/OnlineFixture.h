@@ -162,6 +162,13 @@ protected:
         return {id, text, code, 1, shots, 1, shots, shots};
     }
     QString onlinePath() const { return folder + QLatin1Char('/') + online::kParameterFile; }
+    // The shots that wait, in every festival, read beside the connection a window may hold.
+    int waitingShots() const
+    {
+        return testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0"))
+            .value(0)
+            .toInt();
+    }
     void writeShots(const QStringList& lines, const QByteArray& tail = {})
     {
         QFile f(setup.shotFile);

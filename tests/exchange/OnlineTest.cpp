@@ -1487,9 +1487,7 @@ TEST_F(OnlineWindowTest, ShotsTheVersionBeforeReadAreCutIntoSeriesInTheOrderThey
             appendShots(bytesOf(next.mid(3)));
         w->Timer1_Timer();
         EXPECT_EQ(pointsOf(results(2, 2)), (QStringList{"9", "8", "10", "7", "10", "9"}));
-        EXPECT_EQ(
-            testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
-            QStringList{withNext ? "6" : "0"});
+        EXPECT_EQ(waitingShots(), withNext ? 6 : 0);
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         const QString log = logText(w->logPath());
@@ -1571,9 +1569,7 @@ TEST_F(OnlineWindowTest, ShotsAnEarlierVersionKeptOfALineSentAgainAreTakenOnce)
         w->Timer1_Timer();
         for (const int exercise : exercises)
             EXPECT_EQ(pointsOf(results(2, exercise)), (QStringList{"9", "8", "10", "7", "10", "9"})) << exercise;
-        EXPECT_EQ(
-            testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM online WHERE transferiert = 0")),
-            QStringList{"0"});
+        EXPECT_EQ(waitingShots(), 0);
         w->mnuStop_Click();
         EXPECT_TRUE(w->close());
         const QString log = logText(w->logPath());
