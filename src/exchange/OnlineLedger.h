@@ -92,8 +92,9 @@ public:
     // read, so that shots of a file that has since been replaced, which this part never read, are no
     // part of its series. A series is the first shots up to the code's length (the largest "Coupe" of
     // its exercises) after the series before it, and the shots after it begin the next, whenever they
-    // were read; a series taken somewhere stands as it was taken, and the count starts again after it.
-    // A part writes a series where it holds every shot of it; one whose shots lie in several parts is
+    // were read (a line the scoring system sent again is no shot: the reading keeps none of it); a series
+    // taken somewhere stands as it was taken, and the count starts again after it. A part writes a
+    // series where it holds every shot of it; one whose shots lie in several parts is
     // split, never completed with the shots of the series after it, and the series after it wait until
     // it is taken whole: an exercise takes the shooter's first series. Lines let go at a start anew are
     // no shots of any series: the series they fell in ends before them, lacking them, and the shots after
