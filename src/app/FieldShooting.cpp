@@ -1,10 +1,9 @@
 #include "app/FieldShooting.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
-#include <functional>
 #include <set>
-#include <vector>
 
 namespace fieldshooting {
 
@@ -20,6 +19,96 @@ bool isFile(db::Connection& conn)
 
 namespace {
 
+// The distances one shoots at, those of the federation's weapons (crossbow 10 and 30 m, rifle 10, 50
+// and 300 m, pistol 10, 25 and 50 m), and how a description names each.
+struct Distance {
+    int metres;
+    bool withoutUnit; // a number alone names it ("FS 300", "Luftgewehr 10")
+    bool byClubs;     // clubs name it with "er" ("300er", "50er"); a "10er" is a series of ten
+    const char* codes; // the letters glued before it that name a discipline shot there ("*": any)
+};
+
+// The letters of the disciplines as clubs write them glued to a distance ("P50", "SM50", "SP25").
+constexpr const char* kDisciplines = "g p f fs kk lg lp gm op st e sm sp";
+
+constexpr Distance kDistances[] = {
+    {300, true, true, "*"}, // "G300", "GM300", "OP300", "E300"
+    {50, true, true, kDisciplines},
+    {30, false, false, kDisciplines},
+    {25, true, true, kDisciplines},
+    {10, true, false, "lg lp"}, // 10 m is shot with air guns only: "P10", "A10" are targets
+};
+
+const Distance* distanceAt(std::optional<int> metres)
+{
+    for (const Distance& d : kDistances)
+        if (metres == d.metres)
+            return &d;
+    return nullptr;
+}
+
+// Why a number names no distance.
+enum class Aside {
+    None,
+    Year,
+    Date,
+    Time,
+    Count,
+    Amount,
+    Share,
+    Numbering,
+    Age,
+    Ordinal,
+    Name,
+    NoWholeNumber,
+    BelowAnyDistance,
+    NoDistanceNamedSo,
+    InACode,
+    BesideADistance,
+    TenWithoutWeapon,
+};
+
+QString reasonText(Aside why)
+{
+    switch (why) {
+    case Aside::None:
+        return {};
+    case Aside::Year:
+        return QStringLiteral("a year");
+    case Aside::Date:
+        return QStringLiteral("a date");
+    case Aside::Time:
+        return QStringLiteral("a time");
+    case Aside::Count:
+        return QStringLiteral("a count");
+    case Aside::Amount:
+        return QStringLiteral("an amount");
+    case Aside::Share:
+        return QStringLiteral("a share");
+    case Aside::Numbering:
+        return QStringLiteral("a numbering");
+    case Aside::Age:
+        return QStringLiteral("an age");
+    case Aside::Ordinal:
+        return QStringLiteral("an ordinal or part of a word");
+    case Aside::Name:
+        return QStringLiteral("a model's or a target's name");
+    case Aside::NoWholeNumber:
+        return QStringLiteral("no whole number");
+    case Aside::BelowAnyDistance:
+        return QStringLiteral("below 10: a numbering or a count");
+    case Aside::NoDistanceNamedSo:
+        return QStringLiteral("not shot at, or not named without its unit");
+    case Aside::InACode:
+        return QStringLiteral("in a span or a code with a number that is no distance (\"57/03\", \"24/25\")");
+    case Aside::BesideADistance:
+        return QStringLiteral("beside a distance: a date, a time, a lane, a target, a fee, a count or a numbering");
+    case Aside::TenWithoutWeapon:
+        return QStringLiteral("a 10 without its unit and no weapon: a lane, a time, a target or a count");
+    }
+    return {};
+}
+
 struct NumberInText {
     std::optional<int> value; // none: no whole number, or too long for a distance
     bool own = false;         // not an ordinal, not part of a word or a name ("25e", "U25", "10er")
@@ -30,32 +119,12 @@ struct NumberInText {
     bool numbering = false;   // a passage's or a group's number ("Stich 12")
     bool date = false;        // part of a date written in figures ("25/05/2026", "25-27.5.2026")
     bool age = false;         // an age: below 100 with "+" after it ("60+"); "U25", "Ü60" are names
+    bool name = false;        // glued to letters that name a model, a target or an age ("K31", "P10", "U25")
     qsizetype head = 0;       // where the word it stands in begins (the letters glued to it: "G300")
     qsizetype start = 0;
     qsizetype end = 0;  // the index right after it (and after the clubs' "er")
     qsizetype tail = 0; // the index right after its unit, or its end
 };
-
-// The distances one shoots at, those of the federation's weapons: 10 and 30 m (crossbow), 10, 50
-// and 300 m (rifle), 10, 25 and 50 m (pistol). A number after a passage's or a group's name that is
-// one of them may be that distance.
-bool shotAt(int metres)
-{
-    return metres == 10 || metres == 25 || metres == 30 || metres == 50 || metres == 300;
-}
-
-// The distances clubs name by "er" ("300er", "50er", "25er"); "10er" is a series of ten.
-bool clubDistance(int metres)
-{
-    return metres == 300 || metres == 50 || metres == 25;
-}
-
-// The distances a number without its unit names ("FS 300", "Luftgewehr 10"): those shot at, as the
-// stand sheets and the association's files know them.
-bool distanceWithoutUnit(int metres)
-{
-    return metres == 300 || metres == 50 || metres == 25 || metres == 10;
-}
 
 bool digitAt(const QString& text, qsizetype i)
 {
@@ -116,10 +185,9 @@ qsizetype lettersBefore(const QString& text, qsizetype start)
 // What the letters glued to a number's start make of it.
 enum class Glued { Nothing, Name, Age, Code };
 
-// "U25", "Ü60": an age category. Any other letters before 300 are a discipline's ("G300", "OP300",
-// "E300"); before another number, those of the disciplines clubs write so ("P50", "SM50", "SP25",
-// "LG10") are, and one or two other letters name a model or a target ("K31", "A10", "P10"). A longer
-// word glued to it stands for the blank left out ("Feldschiessen300").
+// "U25", "Ü60": an age category. The letters of a discipline shot at that distance make a code
+// ("G300", "SM50", "LG10"); one or two other letters name a model or a target ("K31", "A10", "P10").
+// A longer word glued to it stands for the blank left out ("Feldschiessen300").
 Glued gluedBefore(const QString& text, qsizetype start, std::optional<int> value)
 {
     const qsizetype from = lettersBefore(text, start);
@@ -128,16 +196,11 @@ Glued gluedBefore(const QString& text, qsizetype start, std::optional<int> value
     const QString letters = text.mid(from, start - from).toLower();
     if (letters == QLatin1String("u") || letters == QStringLiteral("\u00fc"))
         return Glued::Age;
-    static const QStringList disciplines
-        = {QStringLiteral("g"),  QStringLiteral("p"),  QStringLiteral("f"),  QStringLiteral("fs"), QStringLiteral("kk"),
-           QStringLiteral("lg"), QStringLiteral("lp"), QStringLiteral("gm"), QStringLiteral("op"), QStringLiteral("st"),
-           QStringLiteral("e"),  QStringLiteral("sm"), QStringLiteral("sp")};
-    if (value == 300 || letters.size() > 2)
+    const Distance* d = distanceAt(value);
+    const char* codes = d ? d->codes : kDisciplines;
+    if (letters.size() > 2 || qstrcmp(codes, "*") == 0)
         return Glued::Code;
-    // 10 m is shot with air guns only: "P10", "A10" are targets.
-    if (value == 10)
-        return letters == QLatin1String("lg") || letters == QLatin1String("lp") ? Glued::Code : Glued::Name;
-    return disciplines.contains(letters) ? Glued::Code : Glued::Name;
+    return QString::fromLatin1(codes).split(u' ').contains(letters) ? Glued::Code : Glued::Name;
 }
 
 constexpr auto kWordOptions = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
@@ -178,41 +241,47 @@ QString currencyWords()
     return QStringLiteral("fr|frs|sfr|chf|eur|€");
 }
 
-// What a word next to a number makes of it: a day when it is a month and the number can be one
-// ("25 mai", "fevrier 25"); something else's number when it names what the number counts, an
-// amount, a share or a numbering ("18 Schuss", "Fr. 50", "25%", "Stich 25").
-enum class Label { None, Day, Other };
-
 bool aDay(const NumberInText& n)
 {
     return n.value && *n.value >= 1 && *n.value <= 31;
 }
 
-Label labelAfter(const QString& text, const NumberInText& n)
+// What a word next to a number makes of it, in four languages: a day when it is a month and the
+// number can be one ("25 mai", "fevrier 25"); a count, a time, an amount, a share or a numbering
+// when it names what the number counts ("18 Schuss", "10 Uhr", "Fr. 50", "25%", "Stich 25").
+Aside labelAfter(const QString& text, const NumberInText& n)
 {
     static const QRegularExpression month(QStringLiteral("\\s*(") + monthWords() + QStringLiteral(")(?!\\p{L})"),
                                           kWordOptions);
-    // What it counts (shots, years, participants, shooters, points, series, targets, stands, days,
-    // hours), an amount or a share, in four languages, after blanks or a hyphen ("25-jähriges").
-    static const QRegularExpression other(
-        QStringLiteral(
-            "\\s*-?\\s*(schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*|jaehr\\p{L}*"
-            "|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben|stände|staende|tage"
-            "|tagen|uhr|h|coup|coups|cps|ans|année|années|annee|annees|participant|participants|tireurs"
-            "|tireuses|point|points|pts|séries|passes|cibles|stands|jours|heure|heures|colpi|colpo|anni"
-            "|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|ore(?!\\s*\\d)|shot|shots|year|years"
-            "|shooters|targets|days|hours|franken|francs|franc|franchi|prozent|percent|pour\\s*cent"
-            "|per\\s*cento)(?!\\p{L})|\\s*%"
-            // a currency, unless it is the next amount's ("300 Fr. 20.-")
-            "|\\s*(")
-            + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)"),
+    // After blanks or a hyphen ("25-jähriges").
+    static const QRegularExpression count(
+        QStringLiteral("\\s*-?\\s*(schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*"
+                       "|jaehr\\p{L}*|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben"
+                       "|stände|staende|tage|tagen|coup|coups|cps|ans|année|années|annee|annees|participant"
+                       "|participants|tireurs|tireuses|point|points|pts|séries|passes|cibles|stands|jours|colpi|colpo"
+                       "|anni|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|shot|shots|year|years"
+                       "|shooters|targets|days)(?!\\p{L})"),
         kWordOptions);
+    static const QRegularExpression time(
+        QStringLiteral("\\s*-?\\s*(uhr|h|heure|heures|ore(?!\\s*\\d)|hours)(?!\\p{L})"), kWordOptions);
+    static const QRegularExpression share(
+        QStringLiteral("\\s*-?\\s*(prozent|percent|pour\\s*cent|per\\s*cento)(?!\\p{L})|\\s*%"), kWordOptions);
+    // A currency, unless it is the next amount's ("300 Fr. 20.-").
+    static const QRegularExpression amount(QStringLiteral("\\s*-?\\s*(franken|francs|franc|franchi)(?!\\p{L})|\\s*(")
+                                               + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)"),
+                                           kWordOptions);
     auto at = [&](const QRegularExpression& re) {
         return re.match(text, n.end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
     };
     if (aDay(n) && at(month))
-        return Label::Day;
-    return at(other) ? Label::Other : Label::None;
+        return Aside::Date;
+    if (at(count))
+        return Aside::Count;
+    if (at(time))
+        return Aside::Time;
+    if (at(share))
+        return Aside::Share;
+    return at(amount) ? Aside::Amount : Aside::None;
 }
 
 // A regular expression that finds one of the words (alternatives) right before the end of a text,
@@ -230,7 +299,7 @@ bool numberingBefore(const QString& text, qsizetype start)
     return words.match(QStringView(text).left(start)).hasMatch();
 }
 
-Label labelBefore(const QString& text, const NumberInText& n)
+Aside labelBefore(const QString& text, const NumberInText& n)
 {
     static const QRegularExpression month = wordsAtEnd(monthWords());
     static const QRegularExpression currency = wordsAtEnd(currencyWords());
@@ -239,12 +308,12 @@ Label labelBefore(const QString& text, const NumberInText& n)
     static const QRegularExpression kind(QStringLiteral("(?<!\\p{L})(de|di|du|of)\\s+\\p{L}+\\.?\\s*$"), kWordOptions);
     const QStringView before = QStringView(text).left(n.start);
     if (aDay(n) && month.match(before).hasMatch())
-        return Label::Day;
+        return Aside::Date;
     // Passages, series, groups and teams are numbered below a hundred: 300 after such a word is the
     // distance they are shot at ("Gruppe 300", "Stich 300"), as in "Gruppenstich 300".
-    const bool numbering
-        = numberingBefore(text, n.start) && n.value.value_or(0) < 100 && !kind.match(before).hasMatch();
-    return numbering || currency.match(before).hasMatch() ? Label::Other : Label::None;
+    if (numberingBefore(text, n.start) && n.value.value_or(0) < 100 && !kind.match(before).hasMatch())
+        return Aside::Numbering;
+    return currency.match(before).hasMatch() ? Aside::Amount : Aside::None;
 }
 
 // The numbers standing in a text: runs of digits, a separator between two digits ("3'300", "1.300",
@@ -272,7 +341,8 @@ std::vector<NumberInText> numbersIn(const QString& text)
         NumberInText n;
         n.value = wholeMetres(number);
         const Glued glued = gluedBefore(text, i, n.value);
-        n.own = unit || (!ordinalAfter(text, end) && glued != Glued::Name && glued != Glued::Age);
+        n.name = glued == Glued::Name || glued == Glued::Age;
+        n.own = unit || (!ordinalAfter(text, end) && !n.name);
         n.inMetres = n.unit = unit;
         n.coded = glued == Glued::Code;
         // "60+ 300 m", "Veteranen 75+": an age, but not the first of two numbers added ("25+50").
@@ -293,13 +363,14 @@ std::vector<NumberInText> numbersIn(const QString& text)
                     && spanOfYears.match(QStringView(text).mid(numbers.back().end, i - numbers.back().end)).hasMatch()));
         // "300er", "50er", "25er": the distance's shooting, as clubs name it; "10er", "5er": a series.
         if (!unit && clubSuffixAfter(text, end)) {
-            n.inMetres = n.value && clubDistance(*n.value);
+            const Distance* d = distanceAt(n.value);
+            n.inMetres = d && d->byClubs;
             n.own = n.own && n.inMetres;
             n.coded = n.coded || n.inMetres;
             n.end = n.tail = end + 2;
         }
         // A passage's or a group's number, unless it may be a distance itself ("Stich 25/50 m").
-        n.numbering = !unit && n.value && !shotAt(*n.value) && numberingBefore(text, i);
+        n.numbering = !unit && n.value && !distanceAt(n.value) && numberingBefore(text, i);
         numbers.push_back(n);
         i = end;
     }
@@ -371,177 +442,251 @@ bool weaponAfter(QStringView text)
     return words.match(text).hasMatch();
 }
 
-// A distance with its unit, or 300 however written ("300 m", "300", "300er", "G300"), is what a
-// description names; a 50, 25 or 10 without its unit beside it ("Einsatz 25", "ore 10", "50er") is
-// a date, a time, a lane, a target, a fee or a count, and takes nothing away from it. Where no such
-// distance stands, one without its unit beside a weapon's name ("Pistole 25", "Luftgewehr 10") or
-// written as a distance's name ("SM50", "50er") stands for it ("Pistole 25, Stand 10"); where none
-// of these stands either, a 10 names nothing ("Feldschiessen, Stand 10") and a 50 or 25 stays a
-// distance. A number without its unit beside those stays a distance of its own where a weapon's
-// name stands right beside it ("Gewehr 300 m und Pistole 25"), where a range or a choice joins it to
-// one of them and no word after it says what it counts ("300 m und 50", "300er/50er", not "300 m
-// und 25 Gruppen"), or where, written as a distance's name, it stands next to one ("FS 300m 50er",
-// "G300 P25"). Beside a number without its unit, a comma lists as a choice does ("Pistole 25, 50").
-void setAsideBareBesideADistance(const QString& text, const std::vector<NumberInText>& numbers,
-                                 std::vector<bool>& distance)
-{
-    auto bare = [&](size_t i) {
-        const NumberInText& n = numbers[i];
-        return !n.unit && (n.value == 50 || n.value == 25 || n.value == 10);
-    };
-    auto besideWeapon = [&](size_t i) {
-        return weaponBefore(QStringView(text).left(numbers[i].head))
-               || weaponAfter(QStringView(text).mid(numbers[i].tail));
-    };
-    std::vector<bool> kept(numbers.size());
-    auto keep = [&](const std::function<bool(size_t)>& which) {
-        bool any = false;
-        for (size_t i = 0; i < numbers.size(); ++i) {
-            kept[i] = distance[i] && which(i);
-            any = any || kept[i];
-        }
-        return any;
-    };
-    const bool firstKind = keep([&](size_t i) { return !bare(i); });
-    if (!firstKind && !keep([&](size_t i) { return besideWeapon(i) || numbers[i].coded; })) {
-        for (size_t i = 0; i < numbers.size(); ++i)
-            distance[i] = distance[i] && numbers[i].value != 10;
-        return;
+// The reader's work on one description: its numbers, and for each why it names no distance.
+class Reading {
+public:
+    explicit Reading(const QString& text) : m_text(text), m_numbers(numbersIn(text)), m_aside(m_numbers.size())
+    {
+        setAsideByWhatEachIs();
+        setAsideBareBesideADistance();
     }
-    static const QRegularExpression list(QStringLiteral("^\\s*[,;]?\\s*$"));
-    static const QRegularExpression comma(QStringLiteral("[,;]"));
-    static const QRegularExpression wordAtStart(QStringLiteral("^\\s*\\p{L}"), kWordOptions);
-    // The text between two numbers, from the first one's unit to the second one's glued letters.
-    auto gap
-        = [&](size_t a, size_t b) { return QStringView(text).mid(numbers[a].tail, numbers[b].head - numbers[a].tail); };
-    // Number i beside number `other`.
-    auto joinedTo = [&](size_t i, size_t other) {
-        const QStringView between = gap(std::min(i, other), std::max(i, other));
-        if (list.match(between).hasMatch()) {
-            if (numbers[i].coded)
-                return true;
-            if (firstKind || !comma.match(between).hasMatch())
-                return false;
-        } else if (!joined(between)) {
-            return false;
+
+    DistanceRead result() const
+    {
+        DistanceRead read;
+        std::set<int> named;
+        for (size_t i = 0; i < m_numbers.size(); ++i) {
+            const NumberInText& n = m_numbers[i];
+            NumberRead r{m_text.mid(n.head, n.tail - n.head), std::nullopt, reasonText(m_aside[i])};
+            if (m_aside[i] == Aside::None) {
+                r.metres = n.value;
+                named.insert(*n.value);
+            }
+            read.numbers.push_back(r);
         }
-        // A word right after it is what it counts, unless a number joined to it follows.
-        const bool listGoesOn = i + 1 < numbers.size() && joined(gap(i, i + 1));
-        return listGoesOn || !wordAtStart.match(QStringView(text).mid(numbers[i].tail)).hasMatch();
-    };
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (size_t i = 0; i < numbers.size(); ++i) {
-            if (!distance[i] || kept[i])
+        if (named.size() == 1)
+            read.metres = *named.begin();
+        return read;
+    }
+
+private:
+    bool distance(size_t i) const { return m_aside[i] == Aside::None; }
+    QStringView between(size_t i) const
+    {
+        return QStringView(m_text).mid(m_numbers[i].end, m_numbers[i + 1].start - m_numbers[i].end);
+    }
+
+    // A number with its unit, or joined to one that has it ("25/50 m"), is a distance; of the
+    // others, the lists of those joined ("Tir 300 et 50", "25-27 mai") are read as a whole.
+    void setAsideByWhatEachIs()
+    {
+        // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m") and a number
+        // below any distance one shoots at name no distance beside another.
+        auto mayJoin = [](const NumberInText& n) { return !n.year && !n.age && !n.numbering && n.value && *n.value >= 10; };
+        // From the last number back: a number names metres when a unit follows it, or when it is
+        // joined to a number that does.
+        std::vector<bool> inMetres(m_numbers.size(), false);
+        for (size_t i = m_numbers.size(); i-- > 0;) {
+            const NumberInText& n = m_numbers[i];
+            inMetres[i] = n.own && n.value
+                && (n.inMetres || (i + 1 < m_numbers.size() && inMetres[i + 1] && mayJoin(n) && joined(between(i))));
+        }
+        for (size_t first = 0, last = 0; first < m_numbers.size(); first = ++last) {
+            if (inMetres[first])
                 continue;
-            if (besideWeapon(i) || (i > 0 && kept[i - 1] && joinedTo(i, i - 1))
-                || (i + 1 < numbers.size() && kept[i + 1] && joinedTo(i, i + 1)))
-                kept[i] = grew = true;
+            while (last + 1 < m_numbers.size() && !inMetres[last + 1] && joined(between(last)))
+                ++last;
+            setAsideInList(first, last);
         }
     }
-    distance = kept;
-}
 
-} // namespace
-
-std::optional<int> distanceOf(const QString& description)
-{
-    const std::vector<NumberInText> numbers = numbersIn(description);
-    auto between = [&](size_t i) { return QStringView(description).mid(numbers[i].end, numbers[i + 1].start - numbers[i].end); };
-    // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m") and a number
-    // below any distance one shoots at name no distance beside another.
-    auto mayJoin = [](const NumberInText& n) { return !n.year && !n.age && !n.numbering && n.value && *n.value >= 10; };
-
-    // From the last number back: a number names metres when a unit follows it, or when it is joined
-    // to a number that does.
-    std::vector<bool> distance(numbers.size(), false); // the numbers that name a distance
-    std::vector<bool> inMetres(numbers.size(), false);
-    for (size_t i = numbers.size(); i-- > 0;) {
-        const NumberInText& n = numbers[i];
-        inMetres[i] = n.own && n.value
-            && (n.inMetres || (i + 1 < numbers.size() && inMetres[i + 1] && mayJoin(n) && joined(between(i))));
-        distance[i] = inMetres[i];
-    }
-
-    // The numbers without a unit, in lists of those joined ("Tir 300 et 50", "25-27 mai"), a year or
-    // a passage's or a group's number among them left aside ("Stich 3, 300"). A word before a list or
-    // after it sets aside the number next to it, and with it those of the list that rise towards it,
-    // as a span or a choice of them is written ("10-14 Jahre", "25, 26 et 27 mai", "Fr. 20/30"),
-    // but not a distance that goes before a count ("FS 300, 18 Schuss"). The others name their
-    // distance where each is a distance shot at ("FS 300", "Luftgewehr 10"); another number joined
-    // to them, not by a comma, makes them a date, a span or a code ("25/05/2026", "24/25"): none.
-    for (size_t first = 0, last = 0; first < numbers.size(); first = ++last) {
-        if (inMetres[first])
-            continue;
-        while (last + 1 < numbers.size() && !inMetres[last + 1] && joined(between(last)))
-            ++last;
+    // The numbers without a unit in a list of those joined, a year or a passage's or a group's number
+    // among them left aside ("Stich 3, 300"). A word before a list or after it sets aside the number
+    // next to it, and with it those of the list that rise towards it, as a span or a choice of them is
+    // written ("10-14 Jahre", "25, 26 et 27 mai", "Fr. 20/30"), but not a distance that goes before a
+    // count ("FS 300, 18 Schuss"). The others name their distance where each is a distance one names
+    // without its unit ("FS 300", "Luftgewehr 10"); another number joined to them, not by a comma,
+    // makes them a date, a span or a code ("25/05/2026", "24/25"): none.
+    void setAsideInList(size_t first, size_t last)
+    {
         std::vector<size_t> list;
-        for (size_t i = first; i <= last; ++i)
-            if (!numbers[i].year && !numbers[i].age && !numbers[i].numbering)
+        for (size_t i = first; i <= last; ++i) {
+            const NumberInText& n = m_numbers[i];
+            if (n.year || n.age || n.numbering)
+                m_aside[i] = n.year ? Aside::Year : n.age ? Aside::Age : Aside::Numbering;
+            else
                 list.push_back(i);
+        }
         if (list.empty())
-            continue;
+            return;
         // Whether a comma stands between the list's number k and the one before it.
         static const QRegularExpression comma(QStringLiteral("^\\s*[,;]\\s*$"));
         auto commaBefore = [&](size_t k) {
-            const NumberInText& a = numbers[list[k - 1]];
-            return comma.match(QStringView(description).mid(a.end, numbers[list[k]].start - a.end)).hasMatch();
+            const NumberInText& a = m_numbers[list[k - 1]];
+            return comma.match(QStringView(m_text).mid(a.end, m_numbers[list[k]].start - a.end)).hasMatch();
         };
-        std::vector<bool> aside(list.size(), false);
         // From the labelled end inwards, while the list rises in the order written (and, for a
         // month, holds days).
-        auto rises = [&](size_t earlier, size_t later, Label label) {
-            const NumberInText& a = numbers[list[earlier]];
-            const NumberInText& b = numbers[list[later]];
-            return a.value && b.value && *a.value <= *b.value && (label != Label::Day || (aDay(a) && aDay(b)));
+        auto rises = [&](size_t earlier, size_t later, Aside label) {
+            const NumberInText& a = m_numbers[list[earlier]];
+            const NumberInText& b = m_numbers[list[later]];
+            return a.value && b.value && *a.value <= *b.value && (label != Aside::Date || (aDay(a) && aDay(b)));
         };
         // What a word after the list counts goes back no further than a comma: the number before it
         // is a distance of its own ("Pistole 25, 30 Schuss"); days run over it ("25, 26 et 27 mai").
-        if (const Label label = labelAfter(description, numbers[list.back()]); label != Label::None)
+        if (const Aside label = labelAfter(m_text, m_numbers[list.back()]); label != Aside::None)
             for (size_t k = list.size();
                  k-- > 0
-                 && (k + 1 == list.size() || (rises(k, k + 1, label) && (label == Label::Day || !commaBefore(k + 1))));)
-                aside[k] = true;
-        if (const Label label = labelBefore(description, numbers[list.front()]); label != Label::None)
+                 && (k + 1 == list.size() || (rises(k, k + 1, label) && (label == Aside::Date || !commaBefore(k + 1))));)
+                m_aside[list[k]] = label;
+        if (const Aside label = labelBefore(m_text, m_numbers[list.front()]); label != Aside::None)
             for (size_t k = 0;
-                 k < list.size() && (k == 0 || (rises(k - 1, k, label) && (label == Label::Day || !commaBefore(k))));
+                 k < list.size() && (k == 0 || (rises(k - 1, k, label) && (label == Aside::Date || !commaBefore(k))));
                  ++k)
-                aside[k] = true;
-        // Parts of the list a comma parts ("Cup 300, 1/8 Final"), each on its own.
+                if (m_aside[list[k]] == Aside::None)
+                    m_aside[list[k]] = label;
+        // Parts of the list a comma parts ("Cup 300, 1/8 Final"), each on its own: a number that is no
+        // distance named without its unit makes the others of its part a span or a code.
         std::vector<size_t> listed;
         bool named = true;
+        auto close = [&] {
+            for (const size_t i : listed)
+                m_aside[i] = named ? Aside::None : Aside::InACode;
+            listed.clear();
+            named = true;
+        };
         for (size_t k = 0; k < list.size(); ++k) {
-            if (k > 0 && commaBefore(k)) {
-                for (const size_t i : listed)
-                    distance[i] = named;
-                listed.clear();
-                named = true;
-            }
+            if (k > 0 && commaBefore(k))
+                close();
             // An ordinal, a number within a word, one that is no whole number, a date's and a
             // numbering below 10 are no number of their own ("300, 25. Mai", "300, 25.05.2026",
             // "Tir 3-300").
-            const NumberInText& n = numbers[list[k]];
-            if (aside[k] || !n.own || !n.value || n.date || *n.value < 10)
+            const size_t i = list[k];
+            const NumberInText& n = m_numbers[i];
+            if (m_aside[i] != Aside::None)
                 continue;
-            if (distanceWithoutUnit(*n.value))
-                listed.push_back(list[k]);
-            else
+            if (n.date)
+                m_aside[i] = Aside::Date;
+            else if (!n.value)
+                m_aside[i] = m_text.mid(n.start, n.end - n.start).contains(u':') ? Aside::Time : Aside::NoWholeNumber;
+            else if (!n.own)
+                m_aside[i] = n.name ? Aside::Name : Aside::Ordinal;
+            else if (*n.value < 10)
+                m_aside[i] = Aside::BelowAnyDistance;
+            else if (const Distance* d = distanceAt(n.value); d && d->withoutUnit)
+                listed.push_back(i);
+            else {
+                m_aside[i] = Aside::NoDistanceNamedSo;
                 named = false;
+            }
         }
-        for (const size_t i : listed)
-            distance[i] = named;
+        close();
     }
 
-    setAsideBareBesideADistance(description, numbers, distance);
+    bool bare(size_t i) const
+    {
+        const NumberInText& n = m_numbers[i];
+        return !n.unit && (n.value == 50 || n.value == 25 || n.value == 10);
+    }
+    bool besideWeapon(size_t i) const
+    {
+        return weaponBefore(QStringView(m_text).left(m_numbers[i].head))
+               || weaponAfter(QStringView(m_text).mid(m_numbers[i].tail));
+    }
 
-    // One distance named, with its unit or without: that one; two, however named, none.
-    std::set<int> distances;
-    for (size_t i = 0; i < numbers.size(); ++i)
-        if (distance[i])
-            distances.insert(*numbers[i].value);
-    if (distances.size() != 1)
-        return std::nullopt;
-    return *distances.begin();
+    // A distance with its unit, or 300 however written ("300 m", "300", "300er", "G300"), is what a
+    // description names; a 50, 25 or 10 without its unit beside it ("Einsatz 25", "ore 10", "50er") is
+    // a date, a time, a lane, a target, a fee or a count, and takes nothing away from it. Where no such
+    // distance stands, one without its unit beside a weapon's name ("Pistole 25", "Luftgewehr 10") or
+    // written as a distance's name ("SM50", "50er") stands for it ("Pistole 25, Stand 10"); where none
+    // of these stands either, a 10 names nothing ("Feldschiessen, Stand 10") and a 50 or 25 stays a
+    // distance. A number without its unit beside those stays a distance of its own where a weapon's
+    // name stands right beside it ("Gewehr 300 m und Pistole 25"), where a range or a choice joins it to
+    // one of them and no word after it says what it counts ("300 m und 50", "300er/50er", not "300 m
+    // und 25 Gruppen"), or where, written as a distance's name, it stands next to one ("FS 300m 50er",
+    // "G300 P25"). Beside a number without its unit, a comma lists as a choice does ("Pistole 25, 50").
+    void setAsideBareBesideADistance()
+    {
+        std::vector<bool> kept(m_numbers.size());
+        auto keep = [&](auto which) {
+            bool any = false;
+            for (size_t i = 0; i < m_numbers.size(); ++i) {
+                kept[i] = distance(i) && which(i);
+                any = any || kept[i];
+            }
+            return any;
+        };
+        const bool firstKind = keep([&](size_t i) { return !bare(i); });
+        if (!firstKind && !keep([&](size_t i) { return besideWeapon(i) || m_numbers[i].coded; })) {
+            for (size_t i = 0; i < m_numbers.size(); ++i)
+                if (distance(i) && m_numbers[i].value == 10)
+                    m_aside[i] = Aside::TenWithoutWeapon;
+            return;
+        }
+        static const QRegularExpression list(QStringLiteral("^\\s*[,;]?\\s*$"));
+        static const QRegularExpression comma(QStringLiteral("[,;]"));
+        static const QRegularExpression wordAtStart(QStringLiteral("^\\s*\\p{L}"), kWordOptions);
+        // The text between two numbers, from the first one's unit to the second one's glued letters.
+        auto gap = [&](size_t a, size_t b) {
+            return QStringView(m_text).mid(m_numbers[a].tail, m_numbers[b].head - m_numbers[a].tail);
+        };
+        // Number i beside number `other`.
+        auto joinedTo = [&](size_t i, size_t other) {
+            const QStringView between = gap(std::min(i, other), std::max(i, other));
+            if (list.match(between).hasMatch()) {
+                if (m_numbers[i].coded)
+                    return true;
+                if (firstKind || !comma.match(between).hasMatch())
+                    return false;
+            } else if (!joined(between)) {
+                return false;
+            }
+            // A word right after it is what it counts, unless a number joined to it follows.
+            const bool listGoesOn = i + 1 < m_numbers.size() && joined(gap(i, i + 1));
+            return listGoesOn || !wordAtStart.match(QStringView(m_text).mid(m_numbers[i].tail)).hasMatch();
+        };
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < m_numbers.size(); ++i) {
+                if (!distance(i) || kept[i])
+                    continue;
+                if (besideWeapon(i) || (i > 0 && kept[i - 1] && joinedTo(i, i - 1))
+                    || (i + 1 < m_numbers.size() && kept[i + 1] && joinedTo(i, i + 1)))
+                    kept[i] = grew = true;
+            }
+        }
+        for (size_t i = 0; i < m_numbers.size(); ++i)
+            if (distance(i) && !kept[i])
+                m_aside[i] = Aside::BesideADistance;
+    }
+
+    const QString& m_text;
+    std::vector<NumberInText> m_numbers;
+    std::vector<Aside> m_aside;
+};
+
+} // namespace
+
+QString DistanceRead::explained() const
+{
+    QStringList parts;
+    for (const NumberRead& n : numbers)
+        parts << QStringLiteral("\"%1\": %2").arg(n.text, n.metres ? QStringLiteral("%1 m").arg(*n.metres) : n.why);
+    const int distances = int(std::count_if(numbers.begin(), numbers.end(), [](const NumberRead& n) { return n.metres; }));
+    parts << (metres ? QStringLiteral("reads %1 m").arg(*metres)
+                     : QStringLiteral("reads none: %1").arg(distances ? QStringLiteral("two distances")
+                                                                      : QStringLiteral("no distance named")));
+    return parts.join(QStringLiteral("; "));
+}
+
+DistanceRead readDistance(const QString& description)
+{
+    return Reading(description).result();
+}
+
+std::optional<int> distanceOf(const QString& description)
+{
+    return readDistance(description).metres;
 }
 
 } // namespace fieldshooting

@@ -16,9 +16,9 @@ TEST(FieldShooting, EveryDescriptionClubsTypeNamesItsDistance)
             continue;
         const QStringList fields = line.split(u'\t');
         ASSERT_EQ(fields.size(), 2) << line.toStdString();
-        const std::optional<int> read = fieldshooting::distanceOf(fields[1]);
-        EXPECT_EQ(read ? QString::number(*read).toStdString() : std::string("-"), fields[0].toStdString())
-            << fields[1].toStdString();
+        const fieldshooting::DistanceRead read = fieldshooting::readDistance(fields[1]);
+        EXPECT_EQ(read.metres ? QString::number(*read.metres).toStdString() : std::string("-"), fields[0].toStdString())
+            << fields[1].toStdString() << ": " << read.explained().toStdString();
         ++rows;
     }
     EXPECT_GE(rows, 500);

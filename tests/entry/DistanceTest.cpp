@@ -4,6 +4,7 @@
 #include "EntryFixture.h"
 
 #include "app/Converters.h"
+#include "app/FieldShooting.h"
 #include "app/FigureTarget.h"
 #include "entry/Auszeichnung.h"
 #include "exchange/VvaExport.h"
@@ -141,8 +142,8 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"25. Feldschiessen 50 m", "50", "ordinal"},
         {"1er tir 300", "300", "ordinal"},
         {"Match 10er Serie", "none", "ordinal"},
-        {"Nachwuchs U25", "none", "name"},
-        {"Ü50 Plausch 300", "300", "name"},
+        {"Nachwuchs U25", "none", "age"},
+        {"Ü50 Plausch 300", "300", "age"},
         // Two distances named: none guessed, with a unit on both, on one or on none.
         {"300 m und 50 m", "none", "two distances"},
         {"Eidg. Feldschiessen 25/50 m", "none", "two distances"},
@@ -205,12 +206,12 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Tiro in campagna 25-27 maggio 2026", "none", "date"},
         {"Tir en campagne 25, 26 et 27 mai", "none", "date"},
         {"Field shooting May 25, 2026", "none", "date"},
-        {"Feldschiessen 25./26. Mai", "none", "date"},
+        {"Feldschiessen 25./26. Mai", "none", "ordinal"},
         {"Feldschiessen 25-05-2026", "none", "date"},
         {"Tir en campagne 25/05/2026", "none", "date"},
         {"Tir en campagne 25/05", "none", "date"},
         {"Tir en campagne 25-5-26, 300", "300", "date"},
-        {"Winterschiessen 24/25", "none", "year"},
+        {"Winterschiessen 24/25", "none", "span"},
         {"Jubiläumsschiessen 50 Jahre", "none", "count"},
         {"Jugend 10-14 Jahre", "none", "count"},
         {"Tir des 25 ans", "none", "count"},
@@ -310,7 +311,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Field shooting rifle 300 and pistol 50", "none", "two distances"},
         {"FS G300 Pistole 50", "none", "two distances"},
         {"Tir fusil 300 (18 coups)", "300", "count"},
-        {"Feldschiessen 300 (25./26. Mai)", "300", "date"},
+        {"Feldschiessen 300 (25./26. Mai)", "300", "ordinal"},
         {"Tir en campagne 300 (25-27 mai)", "300", "date"},
         // No distance: a year alone, another number.
         {"2026", "none", "year"},
@@ -322,9 +323,14 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         const QString description = QString::fromUtf8(k.description);
         const std::optional<int> metres
             = qstrcmp(k.read, "none") == 0 ? std::nullopt : std::optional(QString::fromLatin1(k.read).toInt());
-        EXPECT_EQ(readers(description).toStdString(), readingOf(metres).toStdString());
-        if (*k.why)
+        EXPECT_EQ(readers(description).toStdString(), readingOf(metres).toStdString())
+            << fieldshooting::readDistance(description).explained().toStdString();
+        // The reader says the same of the number it set aside.
+        if (*k.why) {
             EXPECT_NE(digitsReading(description), readingOf(metres)) << "named " << k.why << ", read as the digits";
+            EXPECT_TRUE(fieldshooting::readDistance(description).explained().contains(QString::fromUtf8(k.why)))
+                << k.why << " not in: " << fieldshooting::readDistance(description).explained().toStdString();
+        }
         else
             EXPECT_EQ(digitsReading(description).toStdString(), readingOf(metres).toStdString());
     }
