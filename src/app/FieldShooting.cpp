@@ -47,6 +47,49 @@ const Distance* distanceAt(std::optional<int> metres)
     return nullptr;
 }
 
+// The weapons, in four languages, and the distances each is shot at. A number right beside a
+// weapon's name may be its distance ("Pistole 25", "25 Pistole"); one before its name in the plural
+// ("10 Gewehre", "10 fusils"), or before a weapon not shot at it ("25 Stgw", "25 Gewehr"), counts
+// weapons. The first that matches a word tells which weapon it names ("Luftgewehr" is an air gun's).
+struct Weapon {
+    QString names;   // alternatives of a regular expression, in the singular
+    QString plurals; // likewise, in the plural
+    std::vector<int> at;
+};
+
+const std::vector<Weapon>& weapons()
+{
+    static const std::vector<Weapon> all = {
+        {QStringLiteral("luft\\p{L}*|lg|lp|air\\s+(rifle|pistol)|(pistolet|fusil|carabine)\\s+(\u00e0|a)\\s+air"
+                        "(\\s+comprim[\u00e9e]e?)?|(pistola|fucile|carabina)\\s+ad\\s+aria(\\s+compressa)?"
+                        "|aria\\s+compressa|air\\s+comprim[\u00e9e]e?"),
+         QStringLiteral("luft\\p{L}*(gewehre|pistolen)|air\\s+(rifles|pistols)|(pistolets|fusils|carabines)\\s+"
+                        "(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?|(pistole|fucili|carabine)\\s+ad\\s+aria"
+                        "(\\s+compressa)?"),
+         {10}},
+        {QStringLiteral("armbrust|arbal[\u00e8e]te|balestra|crossbow"),
+         QStringLiteral("armbr[\u00fcu]e?ste|arbal[\u00e8e]tes|balestre|crossbows"), {10, 30}},
+        {QStringLiteral("\\p{L}*sturmgewehr|stgw|karabiner|mousqueton|moschetto|ordonnanzgewehr"),
+         QStringLiteral("\\p{L}*sturmgewehre|mousquetons|moschetti|ordonnanzgewehre"), {300}},
+        {QStringLiteral("kk|kleinkaliber\\p{L}*"), QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"), {50, 25}},
+        {QStringLiteral("\\p{L}*gewehr|fusil|fucile|rifle|carabine|carabina"),
+         QStringLiteral("\\p{L}*gewehre|fusils|fucili|rifles|carabines"), {300, 50, 10}},
+        {QStringLiteral("\\p{L}*pistole|pistolet|pistola|pistol|revolver"),
+         QStringLiteral("\\p{L}*pistolen|pistolets|pistols|revolvers"), {50, 25, 10}},
+    };
+    return all;
+}
+
+// The weapon a text begins with, after blanks, and whether it is named in the plural.
+struct WeaponNamed {
+    const Weapon* weapon = nullptr;
+    bool plural = false;
+    bool shotAt(std::optional<int> metres) const
+    {
+        return metres && std::find(weapon->at.begin(), weapon->at.end(), *metres) != weapon->at.end();
+    }
+};
+
 // Why a number names no distance.
 enum class Aside {
     None,
@@ -120,7 +163,7 @@ struct NumberInText {
     bool date = false;        // part of a date written in figures ("25/05/2026", "25-27.5.2026")
     bool age = false;         // an age: below 100 with "+" after it ("60+"); "U25", "Ü60" are names
     bool name = false;        // glued to letters that name a model, a target or an age ("K31", "P10", "U25")
-    qsizetype head = 0;       // where the word it stands in begins (the letters glued to it: "G300")
+    qsizetype head = 0;       // where the letters glued to it begin ("G300"), or its start
     qsizetype start = 0;
     qsizetype end = 0;  // the index right after it (and after the clubs' "er")
     qsizetype tail = 0; // the index right after its unit, or its end
@@ -187,18 +230,19 @@ enum class Glued { Nothing, Name, Age, Code };
 
 // "U25", "Ü60": an age category. The letters of a discipline shot at that distance make a code
 // ("G300", "SM50", "LG10"); one or two other letters name a model or a target ("K31", "A10", "P10").
-// A longer word glued to it stands for the blank left out ("Feldschiessen300").
+// A longer word glued to it is that word and that number, as if the blank were there ("Stand10",
+// "Feldschiessen300").
 Glued gluedBefore(const QString& text, qsizetype start, std::optional<int> value)
 {
     const qsizetype from = lettersBefore(text, start);
-    if (from == start)
+    if (start - from == 0 || start - from > 2)
         return Glued::Nothing;
     const QString letters = text.mid(from, start - from).toLower();
     if (letters == QLatin1String("u") || letters == QStringLiteral("\u00fc"))
         return Glued::Age;
     const Distance* d = distanceAt(value);
     const char* codes = d ? d->codes : kDisciplines;
-    if (letters.size() > 2 || qstrcmp(codes, "*") == 0)
+    if (qstrcmp(codes, "*") == 0)
         return Glued::Code;
     return QString::fromLatin1(codes).split(u' ').contains(letters) ? Glued::Code : Glued::Name;
 }
@@ -216,6 +260,24 @@ std::optional<qsizetype> unitAfter(const QString& text, qsizetype end)
     const QRegularExpressionMatch m
         = unit.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
     return m.hasMatch() ? std::optional(m.capturedEnd()) : std::nullopt;
+}
+
+std::optional<WeaponNamed> weaponAt(QStringView text)
+{
+    auto startingWith = [](const QString& words) {
+        return QRegularExpression(QStringLiteral("^\\s*(") + words + QStringLiteral(")(?!\\p{L})"), kWordOptions);
+    };
+    static const auto patterns = [&] {
+        std::vector<std::pair<QRegularExpression, QRegularExpression>> p;
+        for (const Weapon& w : weapons())
+            p.emplace_back(startingWith(w.plurals), startingWith(w.names));
+        return p;
+    }();
+    for (const bool plural : {true, false})
+        for (size_t k = 0; k < patterns.size(); ++k)
+            if ((plural ? patterns[k].first : patterns[k].second).match(text).hasMatch())
+                return WeaponNamed{&weapons()[k], plural};
+    return std::nullopt;
 }
 
 // The words naming a passage, a series, a group or a number ("Stich 12", "Gruppe 3", "Nr. 4").
@@ -260,7 +322,7 @@ Aside labelAfter(const QString& text, const NumberInText& n)
                        "|stände|staende|tage|tagen|coup|coups|cps|ans|année|années|annee|annees|participant"
                        "|participants|tireurs|tireuses|point|points|pts|séries|passes|cibles|stands|jours|colpi|colpo"
                        "|anni|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|shot|shots|year|years"
-                       "|shooters|targets|days)(?!\\p{L})"),
+                       "|shooters|targets|days|patronen|patrone|cartouches|cartucce|cartridges|rounds)(?!\\p{L})"),
         kWordOptions);
     static const QRegularExpression time(
         QStringLiteral("\\s*-?\\s*(uhr|h|heure|heures|ore(?!\\s*\\d)|hours)(?!\\p{L})"), kWordOptions);
@@ -276,6 +338,10 @@ Aside labelAfter(const QString& text, const NumberInText& n)
     if (aDay(n) && at(month))
         return Aside::Date;
     if (at(count))
+        return Aside::Count;
+    // 300, and a distance's name ("SM50"), are a distance before any weapon's name.
+    if (const std::optional<WeaponNamed> w = weaponAt(QStringView(text).mid(n.end));
+        w && n.value != 300 && !n.coded && (w->plural || !w->shotAt(n.value)))
         return Aside::Count;
     if (at(time))
         return Aside::Time;
@@ -349,7 +415,7 @@ std::vector<NumberInText> numbersIn(const QString& text)
         n.age = glued == Glued::Age
                 || (!unit && n.value && *n.value < 100 && end < text.size() && text[end] == QLatin1Char('+')
                     && !digitAt(text, end + 1));
-        n.head = lettersBefore(text, i);
+        n.head = glued == Glued::Nothing ? i : lettersBefore(text, i);
         n.start = i;
         n.end = end;
         n.tail = unit ? *unitEnd : end;
@@ -406,39 +472,77 @@ std::vector<NumberInText> numbersIn(const QString& text)
 }
 
 // Whether the text between two numbers joins them into one list of distances, each offered
-// ("25/50", "300 und 50", "25 ed 50", "25 ou 50", "25 oder 50", "25 or 50"), or into a span of them
-// ("25-50", "25 - 50", "25 bis 50", "25 à 50", "da 25 a 50", "25 to 50"), in the four languages.
+// ("25/50", "300 und 50", "25 ed 50", "25 ou 50", "25 oder 50", "25 or 50", written out, shortened or
+// doubled: "od.", "bzw", "respektive", "sowie", "und/oder", "ou bien", "oppure", "e/o", "and/or"), or
+// into a span of them ("25-50", "25 - 50", "25 bis 50", "25 à 50", "da 25 a 50", "25 to 50"), in the
+// four languages.
 bool joined(QStringView between)
 {
     static const QRegularExpression joiner(
-        QStringLiteral("^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|and|und|u\\.|et|e|ed|or|oder|ou|o|od|bzw\\.|resp\\.|bis|à|a|au|to)"
+        QStringLiteral("^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|and|und|u\\.|et|e|ed|or|oder|ou|o|od|od\\.|bzw\\.?"
+                       "|beziehungsweise|resp\\.?|respektive|sowie|plus|und\\s*/\\s*oder|ou\\s+bien|et\\s*/\\s*ou"
+                       "|ainsi\\s+que|voire|oppure|ovvero|ossia|e\\s*/\\s*o|and\\s*/\\s*or|as\\s+well\\s+as|bis|à|a|au|to)"
                        "\\s*$"),
         kWordOptions);
     return joiner.match(between).hasMatch();
 }
 
-// The names of weapons, in four languages, and as clubs shorten them.
-QString weaponWords()
+// Whether a weapon's name stands right before a text's end ("Pistole 25", "Luftgewehr 10"), also
+// shortened ("Pist. 25", "Stgw", "KK"), as the first part of a word ("Pistolenstich 25", not the
+// lane of "Gewehrstand 10") and set off
+// from the number by ":", a bracket, a hyphen, a preposition or a word of its discipline ("Pistole:
+// 25", "Pistole (25)", "pistolet à 25", "Pistole Präzision 25"). "P" and "G" alone name a pistol and a
+// rifle only at the distances they are shot at, since "P10" is a target.
+bool weaponBefore(QStringView text, std::optional<int> metres)
 {
-    return QStringLiteral(
-        "\\p{L}*gewehre?|\\p{L}*pistolen?|stgw|karabiner|armbrust|lg|lp|kk|kleinkaliber|fusils?|carabines?"
-        "|mousquetons?|pistolets?|arbal\u00e8tes?|arbaletes?|fucil[ei]|carabin[ae]|moschett[oi]|pistol[ae]"
-        "|balestr[ae]|rifles?|pistols?|crossbows?|revolver|aria compressa|air comprim\u00e9|air comprime");
+    const QString setOff = QStringLiteral(
+        "(\\s*[:(\\-\u2013]|\\s+(\u00e0|a|at|auf|ad|pr\u00e4zision|praezision|pr\u00e9cision|precision|precisione"
+        "|schnellfeuer|feu\\s+rapide|fuoco\\s+rapido|rapid\\s+fire|jugend|junioren|jeunesse|jeunes|juniors?"
+        "|giovani|youth|auflage|aufgelegt|appui|appoggio|rested|sport|standard|duell|zentralfeuer|ordonnanz)"
+        "(?!\\p{L}))*\\s*$");
+    static const QRegularExpression named(
+        QStringLiteral("(?<!\\p{L})(\\p{L}*(gewehr|pistol|fusil|fucil|karabiner|armbrust|arbal\u00e8t|arbalet|balestr"
+                       "|revolver|carabin|mousqueton|moschett|kleinkaliber|rifle|crossbow|stgw)"
+                       "(?!\\p{L}*(stand|st\u00e4nde|staende|scheiben?|bahn|bahnen|platz|rotte|einsatz|startgeld|nummer"
+                       "|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
+                       "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
+                       "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
+                       "|air\\s+comprim[\u00e9e]e?)")
+            + setOff,
+        kWordOptions);
+    static const QRegularExpression pistol(QStringLiteral("(?<!\\p{L})p") + setOff, kWordOptions);
+    static const QRegularExpression rifle(QStringLiteral("(?<!\\p{L})g") + setOff, kWordOptions);
+    return named.match(text).hasMatch() || ((metres == 50 || metres == 25) && pistol.match(text).hasMatch())
+           || ((metres == 300 || metres == 50) && rifle.match(text).hasMatch());
 }
 
-// Whether a weapon's name stands right before a text's end, or right at its start, with blanks
-// between at most ("Pistole 25", "25 Pistole", "pistolet 50", "Luftgewehr 10").
-bool weaponBefore(QStringView text)
-{
-    static const QRegularExpression words(QStringLiteral("(?<!\\p{L})(") + weaponWords() + QStringLiteral(")\\s*$"),
-                                          kWordOptions);
-    return words.match(text).hasMatch();
-}
-
+// Whether a weapon is named right after a number ("25 Pistole", "10 LG"); a number in a list that
+// counts weapons ("10 Gewehre", "25 Stgw") is set aside before.
 bool weaponAfter(QStringView text)
 {
-    static const QRegularExpression words(QStringLiteral("^\\s*(") + weaponWords() + QStringLiteral(")(?!\\p{L})"),
-                                          kWordOptions);
+    return weaponAt(text).has_value();
+}
+
+// Whether an air gun is named anywhere: its distance is 10 m however the 10 stands ("Luftgewehr, 10").
+bool airGunNamed(const QString& text)
+{
+    static const QRegularExpression air(QStringLiteral("(?<!\\p{L})(") + weapons().front().names + QLatin1Char('|')
+                                            + weapons().front().plurals + QStringLiteral(")(?!\\p{L})"),
+                                        kWordOptions);
+    return air.match(text).hasMatch();
+}
+
+// The words before a number that say what it numbers, beside a distance: a passage, a fee, a stand,
+// a lane, a target, a start ("Stich 10, 300 m", "Einsatz 25, 300 m", "Stand 10, 300 m"); or a number
+// before it whose part it is ("2026/25, 50 m").
+bool labelledBefore(QStringView text)
+{
+    static const QRegularExpression words(
+        QStringLiteral("((?<!\\p{L})(") + numberingWords() + QStringLiteral("|einsatz|startgeld|mise|finance|tassa|quota|fee|stand|st\u00e4nde|staende|scheibe"
+                       "|scheiben|bahn|bahnen|platz|rotte|l\u00e4ger|cible|cibles|poste|bersaglio|linea|lane|target"
+                       "|start|beginn|um|ab|d\u00e8s|des|ore|alle|dalle|from|d\u00e9but|debut|inizio|at)\\.?"
+                       "|\\d\\s*[/.:\\-\u2013]?)\\s*$"),
+        kWordOptions);
     return words.match(text).hasMatch();
 }
 
@@ -590,21 +694,26 @@ private:
     }
     bool besideWeapon(size_t i) const
     {
-        return weaponBefore(QStringView(m_text).left(m_numbers[i].head))
-               || weaponAfter(QStringView(m_text).mid(m_numbers[i].tail));
+        const NumberInText& n = m_numbers[i];
+        return weaponBefore(QStringView(m_text).left(n.head), n.value)
+               || weaponAfter(QStringView(m_text).mid(n.tail));
     }
 
     // A distance with its unit, or 300 however written ("300 m", "300", "300er", "G300"), is what a
     // description names; a 50, 25 or 10 without its unit beside it ("Einsatz 25", "ore 10", "50er") is
     // a date, a time, a lane, a target, a fee or a count, and takes nothing away from it. Where no such
     // distance stands, one without its unit beside a weapon's name ("Pistole 25", "Luftgewehr 10") or
-    // written as a distance's name ("SM50", "50er") stands for it ("Pistole 25, Stand 10"); where none
-    // of these stands either, a 10 names nothing ("Feldschiessen, Stand 10") and a 50 or 25 stays a
-    // distance. A number without its unit beside those stays a distance of its own where a weapon's
-    // name stands right beside it ("Gewehr 300 m und Pistole 25"), where a range or a choice joins it to
-    // one of them and no word after it says what it counts ("300 m und 50", "300er/50er", not "300 m
-    // und 25 Gruppen"), or where, written as a distance's name, it stands next to one ("FS 300m 50er",
-    // "G300 P25"). Beside a number without its unit, a comma lists as a choice does ("Pistole 25, 50").
+    // written as a distance's name ("SM50", "50er") stands for it ("Pistole 25, Stand 10"), and so does
+    // a 10 where an air gun is named; where none of these stands either, a 10 names nothing
+    // ("Feldschiessen, Stand 10") and a 50 or 25 stays a distance. A number without its unit beside
+    // those is a distance listed with them where a weapon's name stands beside it ("Gewehr 300 m und
+    // Pistole 25"), where a range or a choice joins it to one of them and no word after it says what it
+    // counts ("300 m und 50", "300er/50er", not "300 m und 25 Gruppen"), where a comma or a blank lists
+    // it after one and nothing but the end, another distance or a weapon's name follows it ("Tir 300,
+    // 50", not "FS 300, 25 Gruppen"), where they list it before one and no word before it says what it
+    // numbers ("Tir 50, 300", not "Einsatz 25, 300 m"), or where, written as a distance's name, it
+    // stands next to one ("FS 300m 50er", "G300 P25"). Beside a number without its unit, a comma lists
+    // as a choice does ("Pistole 25, 50").
     void setAsideBareBesideADistance()
     {
         std::vector<bool> kept(m_numbers.size());
@@ -617,7 +726,10 @@ private:
             return any;
         };
         const bool firstKind = keep([&](size_t i) { return !bare(i); });
-        if (!firstKind && !keep([&](size_t i) { return besideWeapon(i) || m_numbers[i].coded; })) {
+        const bool airGun = airGunNamed(m_text);
+        if (!firstKind && !keep([&](size_t i) {
+                return besideWeapon(i) || m_numbers[i].coded || (airGun && m_numbers[i].value == 10);
+            })) {
             for (size_t i = 0; i < m_numbers.size(); ++i)
                 if (distance(i) && m_numbers[i].value == 10)
                     m_aside[i] = Aside::TenWithoutWeapon;
@@ -625,16 +737,37 @@ private:
         }
         static const QRegularExpression list(QStringLiteral("^\\s*[,;]?\\s*$"));
         static const QRegularExpression comma(QStringLiteral("[,;]"));
-        static const QRegularExpression wordAtStart(QStringLiteral("^\\s*\\p{L}"), kWordOptions);
+        // A word after a number says what it counts, unless it names a position, which a distance is
+        // shot in ("Tir 300 et 50 couché").
+        const QString positions = QStringLiteral("(liegend|kniend|stehend|couch\u00e9|couche|\u00e0 genou|a genou|debout"
+                                                 "|a terra|in ginocchio|in piedi|prone|kneeling|standing)(?!\\p{L})");
+        static const QRegularExpression position(QStringLiteral("^\\s*") + positions, kWordOptions);
+        static const QRegularExpression counted(QStringLiteral("^\\s*(?!") + positions + QStringLiteral(")\\p{L}"),
+                                                kWordOptions);
+        static const QRegularExpression end(QStringLiteral("^[\\s.)\\]]*$"));
         // The text between two numbers, from the first one's unit to the second one's glued letters.
         auto gap = [&](size_t a, size_t b) {
             return QStringView(m_text).mid(m_numbers[a].tail, m_numbers[b].head - m_numbers[a].tail);
+        };
+        // Whether nothing follows number i but the end, a position, or another such number listed or
+        // joined to it ("Tir 300, 50, 25"), not one that counts ("300 m, 25-50 Gruppen").
+        auto endsAList = [&](size_t i) {
+            for (size_t k = i;; ++k) {
+                const QStringView after = QStringView(m_text).mid(m_numbers[k].tail);
+                if (end.match(after).hasMatch() || position.match(after).hasMatch())
+                    return true;
+                if (k + 1 == m_numbers.size() || !distance(k + 1)
+                    || !(list.match(gap(k, k + 1)).hasMatch() || joined(gap(k, k + 1))))
+                    return false;
+            }
         };
         // Number i beside number `other`.
         auto joinedTo = [&](size_t i, size_t other) {
             const QStringView between = gap(std::min(i, other), std::max(i, other));
             if (list.match(between).hasMatch()) {
                 if (m_numbers[i].coded)
+                    return true;
+                if (i > other ? endsAList(i) : !labelledBefore(QStringView(m_text).left(m_numbers[i].head)))
                     return true;
                 if (firstKind || !comma.match(between).hasMatch())
                     return false;
@@ -643,7 +776,7 @@ private:
             }
             // A word right after it is what it counts, unless a number joined to it follows.
             const bool listGoesOn = i + 1 < m_numbers.size() && joined(gap(i, i + 1));
-            return listGoesOn || !wordAtStart.match(QStringView(m_text).mid(m_numbers[i].tail)).hasMatch();
+            return listGoesOn || !counted.match(QStringView(m_text).mid(m_numbers[i].tail)).hasMatch();
         };
         for (bool grew = true; grew;) {
             grew = false;

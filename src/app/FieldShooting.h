@@ -36,22 +36,29 @@ struct DistanceRead {
 // 1. The numbers that are no distance are set aside, each for its reason:
 //    - a year or a span of years ("2026", "2025/26", "24/25"); a date, a day with its month
 //      ("25 février", "25-27 mai", "25/05/2026", "25-27.5.2026"); a count, a time, an amount, a share
-//      ("18 Schuss", "10 Uhr", "10 h", "Fr. 50", "50.-", "25%"); a numbering, below 10 or after a word
-//      for a passage, a series, a group or a number ("Stich 25", "Nr. 50"), but not 300 ("Gruppe
-//      300"); an ordinal ("25e", "25."); an age ("U25", "Ü50", "60+"); one or two letters glued to it
-//      that name a model or a target ("K31", "A10", "P10"), not a discipline's code ("G300", "OP300",
-//      "SM50", "LG10").
+//      ("18 Schuss", "10 Patronen", "10 Uhr", "10 h", "Fr. 50", "50.-", "25%"), and weapons counted:
+//      a number before a weapon's name in the plural, or before a weapon not shot at that distance
+//      ("10 Gewehre", "25 Stgw", "25 Gewehr"); a numbering, below 10 or after a word for a passage, a
+//      series, a group or a number ("Stich 25", "Nr. 50"), but not 300 ("Gruppe 300"); an ordinal
+//      ("25e", "25."); an age ("U25", "Ü50", "60+"); one or two letters glued to it that name a model
+//      or a target ("K31", "A10", "P10"), not a discipline's code ("G300", "OP300", "SM50", "LG10").
+//      A longer word glued to a number is that word and that number ("Stand10" is "Stand 10").
 //    - a number without its unit that is no distance one names so ("Stgw 90"), or joined to such a
 //      number into a span or a code ("57/03").
 //    - beside a distance with its unit, or 300 however written, a 50, 25 or 10 without its unit is a
 //      date, a time, a lane, a target, a fee or a count ("Feldschiessen 300 m, Einsatz 25", "FS 300,
-//      Stand 10", "… und 25 Gruppen"), unless a weapon's name stands right beside it, a range or a
-//      choice joins it to another distance with no word after it, or, written as a distance's name
-//      ("50er", "P25"), it stands next to one ("Gewehr 300 m und Pistole 25", "300 m und 50", "FS
-//      300m 50er").
+//      Stand 10", "… und 25 Gruppen"), unless it is a second distance listed with it: a weapon's
+//      name stands beside it, also written short, as the start of a word or set off ("Gewehr 300 m
+//      und Pistole 25", "Pist. 25", "Pistolenstich 25", "Pistole: 25", "pistolet à 25", "Pistole
+//      Präzision 25"); a range or a choice, however written, joins it to a distance and no word after
+//      it says what it counts ("300 m und 50", "25 oppure 50", "300er od. 50er"); a comma or a blank
+//      lists it after a distance and nothing but the end, a position or another such number follows
+//      ("Tir 300, 50", "Endschiessen 300 50", not "FS 300, 25 Gruppen"), or before one with no word
+//      before it for what it numbers ("Tir 50, 300", not "Einsatz 25, 300 m"); or, written as a
+//      distance's name ("50er", "P25"), it stands next to one ("FS 300m 50er").
 //    - where no such distance stands, one beside a weapon's name or written as a distance's name
 //      stands for it ("Pistole 25, Stand 10" is 25); with none of them, a 10 without its unit names
-//      nothing ("Feldschiessen, Stand 10").
+//      nothing ("Feldschiessen, Stand 10"), unless an air gun is named ("Luftgewehr, 10" is 10).
 // 2. The distances named: one, named once or more, is the description's; none, or two however
 //    named ("Tir 300 m et 50 m", "Gewehr 300 und Pistole 25 m", "Pistole 25 oder 50"), give none.
 // A number is a run of digits; a separator between two digits belongs to it ("3'300" is 3300), and

@@ -217,8 +217,9 @@ TEST_F(FigureFlag, AWindowTotalsAStoredSeriesAsTheRankingDoes)
 }
 
 // The 300 m exercise is known by "300" standing in its description as a number of its own: a year,
-// a count, a date, a time, a lane or a word beside it does not hide it, and a number that only holds
-// the digits 300 is not it, nor is a description that names a second distance. Every figure hit at 54 and at 56 points;
+// a count, a date, a time, a lane or a word beside it, glued to it or not, does not hide it, and a
+// number that only holds the digits 300 is not it, nor is a description that names a second distance,
+// listed without its unit or beside a weapon written short. Every figure hit at 54 and at 56 points;
 // each storer and the upgrade's judgement alike.
 TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
 {
@@ -238,6 +239,8 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"FS 300, Stand 10", true},
         {"Feldschiessen 300 m und 25 Gruppen", true},
         {"OP300", true},
+        {"Feldschiessen 300 m, Stand10", true},
+        {"Feldschiessen 300 m, 10 Gewehre", true},
         {"Tir en campagne 50 m 2026", false},
         {"Tir en campagne 3000", false},
         {"Tir en campagne 3'300 m", false},
@@ -246,6 +249,8 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Tir en campagne", false},
         {"Feldschiessen 50 Pistole", false},
         {"Gewehr 300 und Pistole 25 m", false},
+        {"Feldschiessen 300, 50", false},
+        {"Gewehr 300, Pist. 25", false},
     };
     gConnection->execute(QStringLiteral("UPDATE wertung SET figur = 3 WHERE wertungID = 1"));
     for (const auto& k : cases) {
