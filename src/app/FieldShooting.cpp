@@ -24,19 +24,21 @@ namespace {
 struct Distance {
     int metres;
     bool withoutUnit; // a number alone names it ("FS 300", "Luftgewehr 10")
-    bool byClubs;     // clubs name it with "er" ("300er", "50er"); a "10er" is a series of ten
-    const char* codes; // the letters glued before it that name a discipline shot there ("*": any)
+    bool always;      // however written, beside any other number ("300", "G300"), as one with its unit
+    bool aloneNeedsWeapon; // without its unit it names nothing unless a weapon stands for it ("Stand 10")
+    bool byClubs;          // clubs name it with "er" ("300er", "50er"); a "10er" is a series of ten
+    const char* codes;     // the letters glued before it that name a discipline shot there ("*": any)
 };
 
 // The letters of the disciplines as clubs write them glued to a distance ("P50", "SM50", "SP25").
 constexpr const char* kDisciplines = "g p f fs kk lg lp gm op st e sm sp";
 
 constexpr Distance kDistances[] = {
-    {300, true, true, "*"}, // "G300", "GM300", "OP300", "E300"
-    {50, true, true, kDisciplines},
-    {30, false, false, kDisciplines},
-    {25, true, true, kDisciplines},
-    {10, true, false, "lg lp"}, // 10 m is shot with air guns only: "P10", "A10" are targets
+    {300, true, true, false, true, "*"}, // "G300", "GM300", "OP300", "E300"
+    {50, true, false, false, true, kDisciplines},
+    {30, false, false, false, false, kDisciplines},
+    {25, true, false, false, true, kDisciplines},
+    {10, true, false, true, false, "lg lp"}, // 10 m is shot with air guns only: "P10", "A10" are targets
 };
 
 const Distance* distanceAt(std::optional<int> metres)
@@ -340,8 +342,9 @@ Aside labelAfter(const QString& text, const NumberInText& n)
     if (at(count))
         return Aside::Count;
     // 300, and a distance's name ("SM50"), are a distance before any weapon's name.
+    const Distance* d = distanceAt(n.value);
     if (const std::optional<WeaponNamed> w = weaponAt(QStringView(text).mid(n.end));
-        w && n.value != 300 && !n.coded && (w->plural || !w->shotAt(n.value)))
+        w && !(d && d->always) && !n.coded && (w->plural || !w->shotAt(n.value)))
         return Aside::Count;
     if (at(time))
         return Aside::Time;
@@ -687,10 +690,12 @@ private:
         close();
     }
 
+    // A 50, 25 or 10 without its unit: a distance, or a date, a time, a lane … beside one.
     bool bare(size_t i) const
     {
         const NumberInText& n = m_numbers[i];
-        return !n.unit && (n.value == 50 || n.value == 25 || n.value == 10);
+        const Distance* d = distanceAt(n.value);
+        return !n.unit && d && d->withoutUnit && !d->always;
     }
     bool besideWeapon(size_t i) const
     {
@@ -726,12 +731,12 @@ private:
             return any;
         };
         const bool firstKind = keep([&](size_t i) { return !bare(i); });
-        const bool airGun = airGunNamed(m_text);
+        const WeaponNamed airGun{airGunNamed(m_text) ? &weapons().front() : nullptr};
         if (!firstKind && !keep([&](size_t i) {
-                return besideWeapon(i) || m_numbers[i].coded || (airGun && m_numbers[i].value == 10);
+                return besideWeapon(i) || m_numbers[i].coded || (airGun.weapon && airGun.shotAt(m_numbers[i].value));
             })) {
             for (size_t i = 0; i < m_numbers.size(); ++i)
-                if (distance(i) && m_numbers[i].value == 10)
+                if (const Distance* d = distanceAt(m_numbers[i].value); distance(i) && d && d->aloneNeedsWeapon)
                     m_aside[i] = Aside::TenWithoutWeapon;
             return;
         }
