@@ -23,8 +23,8 @@ namespace {
 // and 300 m, pistol 10, 25 and 50 m), and how a description names each.
 struct Distance {
     int metres;
-    bool withoutUnit; // a number alone names it ("FS 300", "Luftgewehr 10")
-    bool always;      // however written, beside any other number ("300", "G300"), as one with its unit
+    bool withoutUnit;      // a number alone names it ("FS 300", "Luftgewehr 10")
+    bool always;           // however written, beside any other number ("300", "G300"), as one with its unit
     bool aloneNeedsWeapon; // without its unit it names nothing unless a weapon stands for it ("Stand 10")
     bool byClubs;          // clubs name it with "er" ("300er", "50er"); a "10er" is a series of ten
     const char* codes;     // the letters glued before it that name a discipline shot there ("*": any)
@@ -70,16 +70,26 @@ const std::vector<Weapon>& weapons()
                         "(\\s+compressa)?"),
          {10}},
         {QStringLiteral("armbrust|arbal[\u00e8e]te|balestra|crossbow"),
-         QStringLiteral("armbr[\u00fcu]e?ste|arbal[\u00e8e]tes|balestre|crossbows"), {10, 30}},
+         QStringLiteral("armbr[\u00fcu]e?ste|arbal[\u00e8e]tes|balestre|crossbows"),
+         {10, 30}},
         {QStringLiteral("\\p{L}*sturmgewehr|stgw|karabiner|mousqueton|moschetto|ordonnanzgewehr"),
-         QStringLiteral("\\p{L}*sturmgewehre|mousquetons|moschetti|ordonnanzgewehre"), {300}},
+         QStringLiteral("\\p{L}*sturmgewehre|mousquetons|moschetti|ordonnanzgewehre"),
+         {300}},
         {QStringLiteral("kk|kleinkaliber\\p{L}*"), QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"), {50, 25}},
         {QStringLiteral("\\p{L}*gewehr|fusil|fucile|rifle|carabine|carabina"),
-         QStringLiteral("\\p{L}*gewehre|fusils|fucili|rifles|carabines"), {300, 50, 10}},
+         QStringLiteral("\\p{L}*gewehre|fusils|fucili|rifles|carabines"),
+         {300, 50, 10}},
         {QStringLiteral("\\p{L}*pistole|pistolet|pistola|pistol|revolver"),
-         QStringLiteral("\\p{L}*pistolen|pistolets|pistols|revolvers"), {50, 25, 10}},
+         QStringLiteral("\\p{L}*pistolen|pistolets|pistols|revolvers"),
+         {50, 25, 10}},
     };
     return all;
+}
+
+// The air guns, first of the weapons: their distance is 10 m alone.
+const Weapon& airGuns()
+{
+    return weapons().front();
 }
 
 // The weapon a text begins with, after blanks, and whether it is named in the plural.
@@ -201,8 +211,8 @@ std::optional<int> wholeMetres(QStringView number)
 // Whether "er" ends the word a number begins: "300er", "50er", as clubs name a distance's shooting.
 bool clubSuffixAfter(const QString& text, qsizetype end)
 {
-    return end + 1 < text.size() && text[end].toLower() == QLatin1Char('e') && text[end + 1].toLower() == QLatin1Char('r')
-        && (end + 2 >= text.size() || !text[end + 2].isLetter());
+    return end + 1 < text.size() && text[end].toLower() == QLatin1Char('e')
+           && text[end + 1].toLower() == QLatin1Char('r') && (end + 2 >= text.size() || !text[end + 2].isLetter());
 }
 
 // What stands right after a number makes it an ordinal or part of a word: a letter ("25e",
@@ -249,7 +259,8 @@ Glued gluedBefore(const QString& text, qsizetype start, std::optional<int> value
     return QString::fromLatin1(codes).split(u' ').contains(letters) ? Glued::Code : Glued::Name;
 }
 
-constexpr auto kWordOptions = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+constexpr auto kWordOptions
+    = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
 // Where a unit of length that follows a number's end, after blanks or not, as a word of its own,
 // ends (after its full stop: "300 Mtr."); nothing where none follows.
@@ -335,7 +346,8 @@ Aside labelAfter(const QString& text, const NumberInText& n)
                                                + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)"),
                                            kWordOptions);
     auto at = [&](const QRegularExpression& re) {
-        return re.match(text, n.end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+        return re.match(text, n.end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+            .hasMatch();
     };
     if (aDay(n) && at(month))
         return Aside::Date;
@@ -392,7 +404,7 @@ std::vector<NumberInText> numbersIn(const QString& text)
     auto joins = [&text](qsizetype i) {
         const QChar c = text[i];
         return c == QLatin1Char('\'') || c == QChar(0x2019) || c == QLatin1Char('.') || c == QLatin1Char(',')
-            || c == QLatin1Char(':');
+               || c == QLatin1Char(':');
     };
     std::vector<NumberInText> numbers;
     for (qsizetype i = 0; i < text.size();) {
@@ -426,10 +438,11 @@ std::vector<NumberInText> numbersIn(const QString& text)
         // give the next year after one and a slash or a dash ("2025/26", "2025-26").
         static const QRegularExpression spanOfYears(QStringLiteral("^\\s*[/\\-\u2013]\\s*$"));
         n.year = plain
-            && (number.size() == 4
-                || (number.size() == 2 && !numbers.empty() && numbers.back().year && numbers.back().value && n.value
-                    && *n.value == (*numbers.back().value + 1) % 100
-                    && spanOfYears.match(QStringView(text).mid(numbers.back().end, i - numbers.back().end)).hasMatch()));
+                 && (number.size() == 4
+                     || (number.size() == 2 && !numbers.empty() && numbers.back().year && numbers.back().value
+                         && n.value && *n.value == (*numbers.back().value + 1) % 100
+                         && spanOfYears.match(QStringView(text).mid(numbers.back().end, i - numbers.back().end))
+                                .hasMatch()));
         // "300er", "50er", "25er": the distance's shooting, as clubs name it; "10er", "5er": a series.
         if (!unit && clubSuffixAfter(text, end)) {
             const Distance* d = distanceAt(n.value);
@@ -445,8 +458,9 @@ std::vector<NumberInText> numbersIn(const QString& text)
     }
     // A date written in figures: a day, a month and a year ("25/05/2026", "25-5-26"), or a day and a
     // month written with its nought ("25/05").
-    static const QRegularExpression date(QStringLiteral("(?<![\\d'\u2019.,:/-])(\\d{1,2})([/-])(\\d{1,2})(?:\\2(\\d{4}|\\d{2}))?"
-                                                        "(?![\\d'\u2019.,:/-]?\\d)"));
+    static const QRegularExpression date(
+        QStringLiteral("(?<![\\d'\u2019.,:/-])(\\d{1,2})([/-])(\\d{1,2})(?:\\2(\\d{4}|\\d{2}))?"
+                       "(?![\\d'\u2019.,:/-]?\\d)"));
     for (auto m = date.globalMatch(text); m.hasNext();) {
         const QRegularExpressionMatch d = m.next();
         const int day = d.captured(1).toInt();
@@ -482,10 +496,11 @@ std::vector<NumberInText> numbersIn(const QString& text)
 bool joined(QStringView between)
 {
     static const QRegularExpression joiner(
-        QStringLiteral("^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|and|und|u\\.|et|e|ed|or|oder|ou|o|od|od\\.|bzw\\.?"
-                       "|beziehungsweise|resp\\.?|respektive|sowie|plus|und\\s*/\\s*oder|ou\\s+bien|et\\s*/\\s*ou"
-                       "|ainsi\\s+que|voire|oppure|ovvero|ossia|e\\s*/\\s*o|and\\s*/\\s*or|as\\s+well\\s+as|bis|à|a|au|to)"
-                       "\\s*$"),
+        QStringLiteral(
+            "^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|and|und|u\\.|et|e|ed|or|oder|ou|o|od|od\\.|bzw\\.?"
+            "|beziehungsweise|resp\\.?|respektive|sowie|plus|und\\s*/\\s*oder|ou\\s+bien|et\\s*/\\s*ou"
+            "|ainsi\\s+que|voire|oppure|ovvero|ossia|e\\s*/\\s*o|and\\s*/\\s*or|as\\s+well\\s+as|bis|à|a|au|to)"
+            "\\s*$"),
         kWordOptions);
     return joiner.match(between).hasMatch();
 }
@@ -504,13 +519,14 @@ bool weaponBefore(QStringView text, std::optional<int> metres)
         "|giovani|youth|auflage|aufgelegt|appui|appoggio|rested|sport|standard|duell|zentralfeuer|ordonnanz)"
         "(?!\\p{L}))*\\s*$");
     static const QRegularExpression named(
-        QStringLiteral("(?<!\\p{L})(\\p{L}*(gewehr|pistol|fusil|fucil|karabiner|armbrust|arbal\u00e8t|arbalet|balestr"
-                       "|revolver|carabin|mousqueton|moschett|kleinkaliber|rifle|crossbow|stgw)"
-                       "(?!\\p{L}*(stand|st\u00e4nde|staende|scheiben?|bahn|bahnen|platz|rotte|einsatz|startgeld|nummer"
-                       "|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
-                       "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
-                       "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
-                       "|air\\s+comprim[\u00e9e]e?)")
+        QStringLiteral(
+            "(?<!\\p{L})(\\p{L}*(gewehr|pistol|fusil|fucil|karabiner|armbrust|arbal\u00e8t|arbalet|balestr"
+            "|revolver|carabin|mousqueton|moschett|kleinkaliber|rifle|crossbow|stgw)"
+            "(?!\\p{L}*(stand|st\u00e4nde|staende|scheiben?|bahn|bahnen|platz|rotte|einsatz|startgeld|nummer"
+            "|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
+            "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
+            "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
+            "|air\\s+comprim[\u00e9e]e?)")
             + setOff,
         kWordOptions);
     static const QRegularExpression pistol(QStringLiteral("(?<!\\p{L})p") + setOff, kWordOptions);
@@ -529,8 +545,8 @@ bool weaponAfter(QStringView text)
 // Whether an air gun is named anywhere: its distance is 10 m however the 10 stands ("Luftgewehr, 10").
 bool airGunNamed(const QString& text)
 {
-    static const QRegularExpression air(QStringLiteral("(?<!\\p{L})(") + weapons().front().names + QLatin1Char('|')
-                                            + weapons().front().plurals + QStringLiteral(")(?!\\p{L})"),
+    static const QRegularExpression air(QStringLiteral("(?<!\\p{L})(") + airGuns().names + QLatin1Char('|')
+                                            + airGuns().plurals + QStringLiteral(")(?!\\p{L})"),
                                         kWordOptions);
     return air.match(text).hasMatch();
 }
@@ -541,10 +557,12 @@ bool airGunNamed(const QString& text)
 bool labelledBefore(QStringView text)
 {
     static const QRegularExpression words(
-        QStringLiteral("((?<!\\p{L})(") + numberingWords() + QStringLiteral("|einsatz|startgeld|mise|finance|tassa|quota|fee|stand|st\u00e4nde|staende|scheibe"
-                       "|scheiben|bahn|bahnen|platz|rotte|l\u00e4ger|cible|cibles|poste|bersaglio|linea|lane|target"
-                       "|start|beginn|um|ab|d\u00e8s|des|ore|alle|dalle|from|d\u00e9but|debut|inizio|at)\\.?"
-                       "|\\d\\s*[/.:\\-\u2013]?)\\s*$"),
+        QStringLiteral("((?<!\\p{L})(") + numberingWords()
+            + QStringLiteral(
+                "|einsatz|startgeld|mise|finance|tassa|quota|fee|stand|st\u00e4nde|staende|scheibe"
+                "|scheiben|bahn|bahnen|platz|rotte|l\u00e4ger|cible|cibles|poste|bersaglio|linea|lane|target"
+                "|start|beginn|um|ab|d\u00e8s|des|ore|alle|dalle|from|d\u00e9but|debut|inizio|at)\\.?"
+                "|\\d\\s*[/.:\\-\u2013]?)\\s*$"),
         kWordOptions);
     return words.match(text).hasMatch();
 }
@@ -552,7 +570,10 @@ bool labelledBefore(QStringView text)
 // The reader's work on one description: its numbers, and for each why it names no distance.
 class Reading {
 public:
-    explicit Reading(const QString& text) : m_text(text), m_numbers(numbersIn(text)), m_aside(m_numbers.size())
+    explicit Reading(const QString& text)
+        : m_text(text)
+        , m_numbers(numbersIn(text))
+        , m_aside(m_numbers.size())
     {
         setAsideByWhatEachIs();
         setAsideBareBesideADistance();
@@ -589,14 +610,16 @@ private:
     {
         // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m") and a number
         // below any distance one shoots at name no distance beside another.
-        auto mayJoin = [](const NumberInText& n) { return !n.year && !n.age && !n.numbering && n.value && *n.value >= 10; };
+        auto mayJoin
+            = [](const NumberInText& n) { return !n.year && !n.age && !n.numbering && n.value && *n.value >= 10; };
         // From the last number back: a number names metres when a unit follows it, or when it is
         // joined to a number that does.
         std::vector<bool> inMetres(m_numbers.size(), false);
         for (size_t i = m_numbers.size(); i-- > 0;) {
             const NumberInText& n = m_numbers[i];
-            inMetres[i] = n.own && n.value
-                && (n.inMetres || (i + 1 < m_numbers.size() && inMetres[i + 1] && mayJoin(n) && joined(between(i))));
+            inMetres[i]
+                = n.own && n.value
+                  && (n.inMetres || (i + 1 < m_numbers.size() && inMetres[i + 1] && mayJoin(n) && joined(between(i))));
         }
         for (size_t first = 0, last = 0; first < m_numbers.size(); first = ++last) {
             if (inMetres[first])
@@ -644,7 +667,8 @@ private:
         if (const Aside label = labelAfter(m_text, m_numbers[list.back()]); label != Aside::None)
             for (size_t k = list.size();
                  k-- > 0
-                 && (k + 1 == list.size() || (rises(k, k + 1, label) && (label == Aside::Date || !commaBefore(k + 1))));)
+                 && (k + 1 == list.size()
+                     || (rises(k, k + 1, label) && (label == Aside::Date || !commaBefore(k + 1))));)
                 m_aside[list[k]] = label;
         if (const Aside label = labelBefore(m_text, m_numbers[list.front()]); label != Aside::None)
             for (size_t k = 0;
@@ -700,8 +724,7 @@ private:
     bool besideWeapon(size_t i) const
     {
         const NumberInText& n = m_numbers[i];
-        return weaponBefore(QStringView(m_text).left(n.head), n.value)
-               || weaponAfter(QStringView(m_text).mid(n.tail));
+        return weaponBefore(QStringView(m_text).left(n.head), n.value) || weaponAfter(QStringView(m_text).mid(n.tail));
     }
 
     // A distance with its unit, or 300 however written ("300 m", "300", "300er", "G300"), is what a
@@ -731,7 +754,7 @@ private:
             return any;
         };
         const bool firstKind = keep([&](size_t i) { return !bare(i); });
-        const WeaponNamed airGun{airGunNamed(m_text) ? &weapons().front() : nullptr};
+        const WeaponNamed airGun{airGunNamed(m_text) ? &airGuns() : nullptr};
         if (!firstKind && !keep([&](size_t i) {
                 return besideWeapon(i) || m_numbers[i].coded || (airGun.weapon && airGun.shotAt(m_numbers[i].value));
             })) {
@@ -744,8 +767,9 @@ private:
         static const QRegularExpression comma(QStringLiteral("[,;]"));
         // A word after a number says what it counts, unless it names a position, which a distance is
         // shot in ("Tir 300 et 50 couché").
-        const QString positions = QStringLiteral("(liegend|kniend|stehend|couch\u00e9|couche|\u00e0 genou|a genou|debout"
-                                                 "|a terra|in ginocchio|in piedi|prone|kneeling|standing)(?!\\p{L})");
+        const QString positions
+            = QStringLiteral("(liegend|kniend|stehend|couch\u00e9|couche|\u00e0 genou|a genou|debout"
+                             "|a terra|in ginocchio|in piedi|prone|kneeling|standing)(?!\\p{L})");
         static const QRegularExpression position(QStringLiteral("^\\s*") + positions, kWordOptions);
         static const QRegularExpression counted(QStringLiteral("^\\s*(?!") + positions + QStringLiteral(")\\p{L}"),
                                                 kWordOptions);
@@ -810,10 +834,11 @@ QString DistanceRead::explained() const
     QStringList parts;
     for (const NumberRead& n : numbers)
         parts << QStringLiteral("\"%1\": %2").arg(n.text, n.metres ? QStringLiteral("%1 m").arg(*n.metres) : n.why);
-    const int distances = int(std::count_if(numbers.begin(), numbers.end(), [](const NumberRead& n) { return n.metres; }));
+    const int distances
+        = int(std::count_if(numbers.begin(), numbers.end(), [](const NumberRead& n) { return n.metres; }));
     parts << (metres ? QStringLiteral("reads %1 m").arg(*metres)
-                     : QStringLiteral("reads none: %1").arg(distances ? QStringLiteral("two distances")
-                                                                      : QStringLiteral("no distance named")));
+                     : QStringLiteral("reads none: %1")
+                           .arg(distances ? QStringLiteral("two distances") : QStringLiteral("no distance named")));
     return parts.join(QStringLiteral("; "));
 }
 
