@@ -489,32 +489,32 @@ std::vector<NumberInText> numbersIn(const QString& text)
 }
 
 // Whether the text between two numbers joins them into one list of distances, each offered
-// ("25/50", "300 und 50", "25 ed 50", "25 ou 50", "25 oder 50", "25 or 50", written out, shortened or
-// doubled: "od.", "bzw", "respektive", "sowie", "und/oder", "ou bien", "oppure", "e/o", "and/or"), or
-// into a span of them ("25-50", "25 - 50", "25 bis 50", "25 à 50", "da 25 a 50", "25 to 50"), in the
-// four languages.
+// ("25/50", "300 und 50", "25 ed 50", "25 ou 50", "25 oder 50", "25 or 50", written out, shortened,
+// doubled or hedged: "od.", "bzw", "respektive", "sowie", "und/oder", "ou bien", "oppure", "e/o",
+// "and/or", "evtl.", "oder auch"; a comma may stand before such a word), or into a span of them
+// ("25-50", "25 - 50", "25 bis 50", "25 à 50", "da 25 a 50", "25 to 50"), in the four languages.
 bool joined(QStringView between)
 {
     static const QRegularExpression joiner(
         QStringLiteral(
-            "^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|and|und|u\\.|et|e|ed|or|oder|ou|o|od|od\\.|bzw\\.?"
-            "|beziehungsweise|resp\\.?|respektive|sowie|plus|und\\s*/\\s*oder|ou\\s+bien|et\\s*/\\s*ou"
-            "|ainsi\\s+que|voire|oppure|ovvero|ossia|e\\s*/\\s*o|and\\s*/\\s*or|as\\s+well\\s+as|bis|à|a|au|to)"
-            "\\s*$"),
+            "^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|u\\.|e|ed|o|od|\u00e0|a|au|,?\\s*(and|und|et|or|oder|ou|od\\.|bzw\\.?"
+            "|beziehungsweise|resp\\.?|respektive|sowie|plus|und\\s*/\\s*oder|ou\\s+bien|et\\s*/\\s*ou|ainsi\\s+que"
+            "|voire|oppure|ovvero|ossia|e\\s*/\\s*o|and\\s*/\\s*or|as\\s+well\\s+as|bis|to|evtl\\.?|eventuell"
+            "|allenfalls|oder\\s+auch|ou\\s+aussi|\u00e9ventuellement|eventualmente|o\\s+anche|or\\s+also))\\s*$"),
         kWordOptions);
     return joiner.match(between).hasMatch();
 }
 
 // Whether a weapon's name stands right before a text's end ("Pistole 25", "Luftgewehr 10"), also
 // shortened ("Pist. 25", "Stgw", "KK"), as the first part of a word ("Pistolenstich 25", not the
-// lane of "Gewehrstand 10") and set off
-// from the number by ":", a bracket, a hyphen, a preposition or a word of its discipline ("Pistole:
-// 25", "Pistole (25)", "pistolet à 25", "Pistole Präzision 25"). "P" and "G" alone name a pistol and a
-// rifle only at the distances they are shot at, since "P10" is a target.
-bool weaponBefore(QStringView text, std::optional<int> metres)
+// lane of "Gewehrstand 10") and set off from the number by ":", a bracket, a hyphen, a preposition
+// or a word of its discipline ("Pistole: 25", "Pistole (25)", "pistolet à 25", "Pistole Präzision
+// 25"); or the word for a distance ("Distanz 10"). "P" and "G" alone name a pistol and a rifle only
+// at the distances they are shot at, since "P10" is a target.
+bool weaponOrDistanceBefore(QStringView text, std::optional<int> metres)
 {
     const QString setOff = QStringLiteral(
-        "(\\s*[:(\\-\u2013]|\\s+(\u00e0|a|at|auf|ad|pr\u00e4zision|praezision|pr\u00e9cision|precision|precisione"
+        "(\\s*[:(\\[\\-\u2013]|\\s+(\u00e0|a|at|auf|ad|pr\u00e4zision|praezision|pr\u00e9cision|precision|precisione"
         "|schnellfeuer|feu\\s+rapide|fuoco\\s+rapido|rapid\\s+fire|jugend|junioren|jeunesse|jeunes|juniors?"
         "|giovani|youth|auflage|aufgelegt|appui|appoggio|rested|sport|standard|duell|zentralfeuer|ordonnanz)"
         "(?!\\p{L}))*\\s*$");
@@ -526,7 +526,7 @@ bool weaponBefore(QStringView text, std::optional<int> metres)
             "|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
             "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
             "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
-            "|air\\s+comprim[\u00e9e]e?)")
+            "|air\\s+comprim[\u00e9e]e?|\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?)")
             + setOff,
         kWordOptions);
     static const QRegularExpression pistol(QStringLiteral("(?<!\\p{L})p") + setOff, kWordOptions);
@@ -540,6 +540,16 @@ bool weaponBefore(QStringView text, std::optional<int> metres)
 bool weaponAfter(QStringView text)
 {
     return weaponAt(text).has_value();
+}
+
+// Whether a weapon shot at the distance is named anywhere ("Pistole 50, 25, 10": a pistol is shot at 10 m).
+bool weaponNamedShotAt(const QString& text, int metres)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].isLetter() && (i == 0 || !text[i - 1].isLetter()))
+            if (const std::optional<WeaponNamed> w = weaponAt(QStringView(text).mid(i)); w && w->shotAt(metres))
+                return true;
+    return false;
 }
 
 // Whether an air gun is named anywhere: its distance is 10 m however the 10 stands ("Luftgewehr, 10").
@@ -724,7 +734,8 @@ private:
     bool besideWeapon(size_t i) const
     {
         const NumberInText& n = m_numbers[i];
-        return weaponBefore(QStringView(m_text).left(n.head), n.value) || weaponAfter(QStringView(m_text).mid(n.tail));
+        return weaponOrDistanceBefore(QStringView(m_text).left(n.head), n.value)
+               || weaponAfter(QStringView(m_text).mid(n.tail));
     }
 
     // A distance with its unit, or 300 however written ("300 m", "300", "300er", "G300"), is what a
@@ -778,6 +789,12 @@ private:
         auto gap = [&](size_t a, size_t b) {
             return QStringView(m_text).mid(m_numbers[a].tail, m_numbers[b].head - m_numbers[a].tail);
         };
+        // A comma or a blank lists a 10 as a distance only where a weapon shot at it is named: alone,
+        // it names nothing ("Feldschiessen 300 m, 10").
+        auto listable = [&](size_t i) {
+            const Distance* d = distanceAt(m_numbers[i].value);
+            return !d->aloneNeedsWeapon || weaponNamedShotAt(m_text, d->metres);
+        };
         // Whether nothing follows number i but the end, a position, or another such number listed or
         // joined to it ("Tir 300, 50, 25"), not one that counts ("300 m, 25-50 Gruppen").
         auto endsAList = [&](size_t i) {
@@ -785,7 +802,7 @@ private:
                 const QStringView after = QStringView(m_text).mid(m_numbers[k].tail);
                 if (end.match(after).hasMatch() || position.match(after).hasMatch())
                     return true;
-                if (k + 1 == m_numbers.size() || !distance(k + 1)
+                if (k + 1 == m_numbers.size() || !distance(k + 1) || !listable(k + 1)
                     || !(list.match(gap(k, k + 1)).hasMatch() || joined(gap(k, k + 1))))
                     return false;
             }
@@ -796,7 +813,8 @@ private:
             if (list.match(between).hasMatch()) {
                 if (m_numbers[i].coded)
                     return true;
-                if (i > other ? endsAList(i) : !labelledBefore(QStringView(m_text).left(m_numbers[i].head)))
+                if (listable(i)
+                    && (i > other ? endsAList(i) : !labelledBefore(QStringView(m_text).left(m_numbers[i].head))))
                     return true;
                 if (firstKind || !comma.match(between).hasMatch())
                     return false;

@@ -305,7 +305,8 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"OP300, SP25", "none", "two distances"},
         // A second distance listed without its unit, by a comma, a blank or a choice however written,
         // in four languages, after the first or before it: none. A word that says what it counts or
-        // numbers keeps it a count, a lane or a fee.
+        // numbers keeps it a count, a lane or a fee; a 10 so listed is a distance only where a weapon
+        // shot at 10 m is named.
         {"Tir 300, 50", "none", "two distances"},
         {"Feldschiessen 300, 50", "none", "two distances"},
         {"Tir 300, 50, 25", "none", "two distances"},
@@ -322,6 +323,9 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Pistol 25 and/or 50", "none", "two distances"},
         {"Gewehr 300er od. 50er", "none", "two distances"},
         {"Tir 300 et 50 couché", "none", "two distances"},
+        {"Pistole 25, evtl. 50", "none", "two distances"},
+        {"Gewehr 300 m, 10", "none", "two distances"},
+        {"Feldschiessen 300 m, 10", "300", "lane"},
         {"Feldschiessen 300 m, 25-50 Gruppen", "300", "count"},
         {"Stich 25, 300 m", "300", "numbering"},
         // A weapon's name written short, set off or as the start of a word: its distance is one.
@@ -329,6 +333,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"G 300 m, P 25", "none", "two distances"},
         {"Gewehr: 300, Pistole: 25", "none", "two distances"},
         {"Gewehr 300 m, Pistole (25)", "none", "two distances"},
+        {"Gewehr 300 m, Pistole [25]", "none", "two distances"},
         {"Gewehr 300 m, Pistole-25", "none", "two distances"},
         {"Fusil 300 m, pistolet à 25", "none", "two distances"},
         {"Rifle 300 m, pistol at 25", "none", "two distances"},
@@ -336,6 +341,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Gewehr 300, Pistolenstich 25", "none", "two distances"},
         {"Fusil 300 m, pistolet à air 10", "none", "two distances"},
         {"Pistole 50 m, Scheibe P 10", "50", "target"},
+        {"Gewehr 300 m, Gewehrstand 10", "300", "lane"},
         // A word glued to a number is that word and that number.
         {"Feldschiessen 300 m, Stand10", "300", "lane"},
         {"FS 300, Scheibe10", "300", "target"},
@@ -349,11 +355,13 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Pistole 25 m, 10 Pistolen", "25", "count"},
         {"Sektionsstich 300 m, Einsatz 25 Gewehr", "300", "count"},
         {"Feldschiessen 300 m, Sturmgewehr 10 Patronen", "300", "count"},
-        // An air gun's 10 wherever it stands, where no other distance is named.
+        // An air gun's 10 wherever it stands, where no other distance is named, and a 10 the word for a
+        // distance names.
         {"Luftgewehr Jugend 10", "10", ""},
         {"Luftgewehr, 10", "10", ""},
         {"Luftpistole Auflage 10", "10", ""},
         {"Pistola ad aria 10", "10", ""},
+        {"Jugendwettkampf Distanz 10", "10", ""},
         // Two such numbers with a word after or before one of them, each a weapon's distance, in four
         // languages: none; a number that is no distance beside one keeps it.
         {"Feldschiessen Gewehr 300 und Pistole 25", "none", "two distances"},
