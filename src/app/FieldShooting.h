@@ -51,12 +51,12 @@ struct DistanceRead {
 //      name stands beside it, also written short, as the start of a word or set off ("Gewehr 300 m
 //      und Pistole 25", "Pist. 25", "Pistolenstich 25", "Pistole: 25", "pistolet à 25", "Pistole
 //      Präzision 25"); a range or a choice, however written, joins it to a distance and no word after
-//      it says what it counts ("300 m und 50", "25 oppure 50", "300er od. 50er", "25, evtl. 50"); a comma or a blank
-//      lists it after a distance and nothing but the end, a position or another such number follows
-//      ("Tir 300, 50", "Endschiessen 300 50", not "FS 300, 25 Gruppen"), or before one with no word
-//      before it for what it numbers ("Tir 50, 300", not "Einsatz 25, 300 m"), a 10 so only where a
-//      weapon shot at 10 m is named ("Gewehr 300 m, 10", not "Feldschiessen 300 m, 10"); or, written
-//      as a distance's name ("50er", "P25"), it stands next to one ("FS 300m 50er").
+//      it says what it counts ("300 m und 50", "25 oppure 50", "300er od. 50er", "25, evtl. 50"); a
+//      comma or a blank lists it after a distance and nothing but the end, a position or another such
+//      number follows ("Tir 300, 50", "Endschiessen 300 50", not "FS 300, 25 Gruppen"), or before one
+//      with no word before it for what it numbers ("Tir 50, 300", not "Einsatz 25, 300 m"), a 10 so
+//      only where a weapon shot at 10 m is named ("Gewehr 300 m, 10", not "Feldschiessen 300 m,
+//      10"); or, written as a distance's name ("50er", "P25"), it stands next to one ("FS 300m 50er").
 //    - where no such distance stands, one beside a weapon's name or the word for a distance, or
 //      written as a distance's name, stands for it ("Pistole 25, Stand 10" is 25, "Distanz 10" 10);
 //      with none of them, a 10 without its unit names nothing ("Feldschiessen, Stand 10"), unless an
