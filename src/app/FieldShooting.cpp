@@ -793,7 +793,7 @@ private:
         // it names nothing ("Feldschiessen 300 m, 10").
         auto listable = [&](size_t i) {
             const Distance* d = distanceAt(m_numbers[i].value);
-            return !d->aloneNeedsWeapon || weaponNamedShotAt(m_text, d->metres);
+            return !d || !d->aloneNeedsWeapon || weaponNamedShotAt(m_text, d->metres);
         };
         // Whether nothing follows number i but the end, a position, or another such number listed or
         // joined to it ("Tir 300, 50, 25"), not one that counts ("300 m, 25-50 Gruppen").

@@ -310,6 +310,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Tir 300, 50", "none", "two distances"},
         {"Feldschiessen 300, 50", "none", "two distances"},
         {"Tir 300, 50, 25", "none", "two distances"},
+        {"Tir 300, 50, 100 m", "none", "two distances"},
         {"Gewehr 300, 50 und 25", "none", "two distances"},
         {"Endschiessen 300 50", "none", "two distances"},
         {"Tir 50, 300", "none", "two distances"},
