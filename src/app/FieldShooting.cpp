@@ -513,7 +513,7 @@ bool joined(QStringView between)
 // at the distances they are shot at, since "P10" is a target.
 bool weaponOrDistanceBefore(QStringView text, std::optional<int> metres)
 {
-    const QString setOff = QStringLiteral(
+    static const QString setOff = QStringLiteral(
         "(\\s*[:(\\[\\-\u2013]|\\s+(\u00e0|a|at|auf|ad|pr\u00e4zision|praezision|pr\u00e9cision|precision|precisione"
         "|schnellfeuer|feu\\s+rapide|fuoco\\s+rapido|rapid\\s+fire|jugend|junioren|jeunesse|jeunes|juniors?"
         "|giovani|youth|auflage|aufgelegt|appui|appoggio|rested|sport|standard|duell|zentralfeuer|ordonnanz)"
