@@ -59,6 +59,126 @@ quint64 glance(QByteArrayView line)
     return (h ^ quint64(line.size())) * kMix;
 }
 
+// A character of a decoded line, or a byte of one as the file holds it.
+char16_t unitOf(QChar ch)
+{
+    return ch.unicode();
+}
+
+char16_t unitOf(char ch)
+{
+    return char16_t(uchar(ch));
+}
+
+// Digits with at most one "." among them, and a digit at least: a value the reading takes.
+template <typename View>
+bool digitsWithPoint(View text)
+{
+    bool digit = false;
+    bool point = false;
+    for (const auto ch : text) {
+        const char16_t u = unitOf(ch);
+        if (u >= u'0' && u <= u'9')
+            digit = true;
+        else if (u == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// A line's fields as views of its bytes, field n at n - 1.
+using LineFields = QVarLengthArray<QByteArrayView, 32>;
+
+LineFields fieldsOf(QByteArrayView line)
+{
+    LineFields fields;
+    qsizetype from = 0;
+    for (qsizetype semi; (semi = line.indexOf(';', from)) >= 0; from = semi + 1)
+        fields.push_back(line.sliced(from, semi - from));
+    fields.push_back(line.sliced(from));
+    return fields;
+}
+
+QByteArrayView fieldNumbered(const LineFields& fields, int n)
+{
+    return n >= 1 && n <= fields.size() ? fields[n - 1] : QByteArrayView();
+}
+
+// Whether the line holds a shot as readShotLine reads it (a missing field is no value, nor "0").
+bool holdsShot(const LineFields& f, const ColumnMap& c)
+{
+    if (fieldNumbered(f, c.matchshot) == "0" || fieldNumbered(f, c.insdel) == "2"
+        || fieldNumbered(f, c.logtype) == "12")
+        return false;
+    return digitsWithPoint(fieldNumbered(f, c.startnr)) && digitsWithPoint(fieldNumbered(f, c.primary))
+           && digitsWithPoint(fieldNumbered(f, c.secondary)) && digitsWithPoint(fieldNumbered(f, c.practice));
+}
+
+// ShotFile::toldApart over `count` lines of a file, each given by `lineAt`.
+template <typename LineAt>
+std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std::optional<QByteArrayView>>& lines,
+                              const ColumnMap& c)
+{
+    std::vector<bool> told(lines.size(), false);
+    size_t open = lines.size();
+    // The fields found to tell shots apart; those read and those found are compared no more.
+    std::vector<int> tellers;
+    std::vector<bool> skip;
+    const auto isSkipped = [&](int n) { return size_t(n) < skip.size() && skip[size_t(n)]; };
+    const auto skipFrom = [&](int n) {
+        if (n < 1)
+            return;
+        if (size_t(n) >= skip.size())
+            skip.resize(size_t(n) + 1);
+        skip[size_t(n)] = true;
+    };
+    for (const int n : {c.startnr, c.primary, c.matchshot, c.secondary, c.practice, c.insdel, c.logtype})
+        skipFrom(n);
+    const auto answer = [&] {
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (told[k])
+                continue;
+            bool holds = !lines[k];
+            if (!holds) {
+                const LineFields f = fieldsOf(*lines[k]);
+                holds = std::any_of(tellers.begin(), tellers.end(),
+                                    [&](int n) { return !fieldNumbered(f, n).isEmpty(); });
+            }
+            if (holds) {
+                told[k] = true;
+                --open;
+            }
+        }
+    };
+    // A field differs between two shots of a start number and code where it differs from the first one's.
+    std::unordered_map<quint64, size_t> first;
+    for (size_t i = 0; i < count && open > 0; ++i) {
+        const LineFields f = fieldsOf(lineAt(i));
+        if (!holdsShot(f, c))
+            continue;
+        const QByteArrayView startnr = fieldNumbered(f, c.startnr);
+        const QByteArrayView code = fieldNumbered(f, c.practice);
+        const auto [it, fresh] = first.try_emplace(contentHash(startnr) * kMix ^ contentHash(code), i);
+        if (fresh)
+            continue;
+        const LineFields g = fieldsOf(lineAt(it->second));
+        // Another start number and code of the same hash tell nothing.
+        if (fieldNumbered(g, c.startnr) != startnr || fieldNumbered(g, c.practice) != code)
+            continue;
+        const size_t before = tellers.size();
+        for (int n = 1; n <= std::max(f.size(), g.size()); ++n)
+            if (!isSkipped(n) && fieldNumbered(f, n) != fieldNumbered(g, n)) {
+                tellers.push_back(n);
+                skipFrom(n);
+            }
+        if (tellers.size() > before)
+            answer();
+    }
+    return told;
+}
+
 } // namespace
 
 qint64 lineFingerprint(QByteArrayView text)
@@ -197,6 +317,12 @@ std::vector<std::optional<size_t>> ShotFile::sentBefore(const std::vector<size_t
     return out;
 }
 
+std::vector<bool> ShotFile::toldApart(const std::vector<std::optional<QByteArrayView>>& lines,
+                                      const ColumnMap& columns) const
+{
+    return toldApartIn([this](size_t i) { return raw(i); }, m_lines.size(), lines, columns);
+}
+
 QByteArrayView ShotFile::raw(size_t i) const
 {
     const FileLine& l = m_lines[i];
@@ -237,18 +363,7 @@ QString startNumber(const QString& text)
 
 bool isShotNumber(QStringView text)
 {
-    // Digits with at most one "." among them, and a digit at least.
-    bool digit = false;
-    bool point = false;
-    for (const QChar ch : text) {
-        if (ch >= u'0' && ch <= u'9')
-            digit = true;
-        else if (ch == u'.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digit;
+    return digitsWithPoint(text);
 }
 
 QString shotField(const QString& line, int n)

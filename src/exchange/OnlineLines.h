@@ -53,8 +53,18 @@ public:
     // The lineFingerprint of line i, worked out when first asked for.
     qint64 print(size_t i) const;
     // Of each of the lines given (in their order in the file), the first line before it with the same
-    // bytes, where there is one: the scoring system sent that line again.
+    // bytes, where there is one: the scoring system sent that line again, where toldApart says so.
     std::vector<std::optional<size_t>> sentBefore(const std::vector<size_t>& lines) const;
+    // Of each line given (its bytes; none: a line the file no longer holds), whether a shot sent again can
+    // be told in it from a second shot of equal value: whether it holds a value in a field that tells
+    // shots apart, a field beyond the seven the column map reads whose value differs between two shots of
+    // one start number and passage code somewhere in this file (a scoring system writes each shot's time
+    // there). A lane or a constant beside the fields read tells nothing, and equal lines without such a
+    // field are each a shot. A line no longer at hand is told where this file holds such a field at all:
+    // a scoring system writes its files alike. The file's lines are gone through from the first only as
+    // far as it takes to answer for every line given.
+    std::vector<bool> toldApart(const std::vector<std::optional<QByteArrayView>>& lines,
+                                const ColumnMap& columns) const;
     QByteArrayView raw(size_t i) const; // without its line end
     QString text(size_t i) const;       // windows-1252 decoded
     QByteArrayView bytesBefore(qint64 place) const;

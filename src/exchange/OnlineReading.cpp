@@ -62,54 +62,75 @@ std::optional<size_t> resumePoint(const ShotFile& file, qint64 versatz, const db
 // Shots the part keeps waiting that an earlier version took from a line sent again, which it kept as one
 // shot more: a line with the fingerprint of a line before it in the same file (of whichever part), or, kept
 // without a place, one with the fingerprint of a shot of the same start number, code and exercise the part
-// kept before it. Each is taken once, as a line read now is: its shots go, and so does what was named of a
-// series begun with it; the report names it, by its line where the file still holds both.
-void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file, ReadReport& report)
+// kept before it. Each is taken once, as a line read now is (where a repeat can be told in it): its shots
+// go, and so does what was named of a series begun with it; the report names it, by its line where the
+// file still holds both.
+void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file, const ColumnMap& columns,
+                     ReadReport& report)
 {
     const auto value = [](const db::Value& v) { return QString::number(v.toDouble(), 'g', 15); };
     // By the shooter's index: the file's would walk every line before it.
-    for (const db::Row& r : onlineDb.query(
-             QStringLiteral(
-                 "SELECT o.datei, o.stelle, o.kette, o.barcodeID, o.stichID, o.punkte, Min(e.stelle), e.kette"
-                 " FROM online o JOIN online e ON e.barcodeID = o.barcodeID AND e.stichID = o.stichID"
-                 " AND +e.datei = o.datei AND e.zeile = o.zeile AND +e.stelle < o.stelle"
-                 " WHERE o.datenbank = ? AND o.transferiert = 0 GROUP BY o.datei, o.stelle"),
-             {number})) {
+    const std::vector<db::Row> placed = onlineDb.query(
+        QStringLiteral("SELECT o.datei, o.stelle, o.kette, o.barcodeID, o.stichID, o.punkte, Min(e.stelle), e.kette"
+                       " FROM online o JOIN online e ON e.barcodeID = o.barcodeID AND e.stichID = o.stichID"
+                       " AND +e.datei = o.datei AND e.zeile = o.zeile AND +e.stelle < o.stelle"
+                       " WHERE o.datenbank = ? AND o.transferiert = 0 GROUP BY o.datei, o.stelle"),
+        {number});
+    // Without a place, each the n-th of its fingerprint in its exercise, as the n-th equal line of the file.
+    const std::vector<db::Row> placeless = onlineDb.query(
+        QStringLiteral("SELECT id, barcodeID, stichID, zeile, vor, punkte FROM (SELECT o.*, (SELECT Count(*)"
+                       "  FROM online e WHERE e.barcodeID = o.barcodeID AND e.stichID = o.stichID"
+                       "  AND e.datenbank = o.datenbank AND e.UebungID = o.UebungID AND e.datei IS NULL"
+                       "  AND e.zeile = o.zeile AND e.id < o.id) AS vor"
+                       " FROM online o WHERE o.datenbank = ? AND o.transferiert = 0 AND o.datei IS NULL"
+                       " AND o.zeile IS NOT NULL) WHERE vor > 0 ORDER BY id"),
+        {number});
+    if (placed.empty() && placeless.empty())
+        return;
+    std::vector<std::optional<size_t>> lineOf;
+    for (const db::Row& r : placed)
+        lineOf.push_back(file.holding(r.at(1), r.at(2)));
+    std::map<qint64, std::vector<size_t>> linesOf;
+    for (const db::Row& r : placeless)
+        linesOf.try_emplace(r.at(3).toInt());
+    if (!linesOf.empty())
+        for (size_t i = 0; i < file.size(); ++i)
+            if (const auto it = linesOf.find(file.print(i)); it != linesOf.end())
+                it->second.push_back(i);
+    for (const db::Row& r : placeless) {
+        const std::vector<size_t>& lines = linesOf[r.at(3).toInt()];
+        lineOf.push_back(lines.empty() ? std::nullopt : std::optional(lines.front()));
+    }
+    std::vector<std::optional<QByteArrayView>> asked;
+    for (const std::optional<size_t>& line : lineOf)
+        asked.push_back(line ? std::optional(file.raw(*line)) : std::nullopt);
+    const std::vector<bool> told = file.toldApart(asked, columns);
+
+    for (size_t k = 0; k < placed.size(); ++k) {
+        if (!told[k])
+            continue;
+        const db::Row& r = placed[k];
         onlineDb.execute(
             QStringLiteral("DELETE FROM online WHERE datenbank = ? AND datei = ? AND stelle = ? AND transferiert = 0"),
             {number, r.at(0), r.at(1)});
         onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND serie = ?"),
                          {number, QStringLiteral("%1:%2").arg(r.at(0).toInt()).arg(r.at(1).toInt())});
-        const std::optional<size_t> line = file.holding(r.at(1), r.at(2));
         const std::optional<size_t> earlier = file.holding(r.at(6), r.at(7));
-        report.sentAgain.push_back({line && earlier ? std::optional(std::pair(*line, *earlier)) : std::nullopt,
-                                    startNumber(r.at(3).toString()), r.at(4).toString(), value(r.at(5))});
+        report.sentAgain.push_back(
+            {lineOf[k] && earlier ? std::optional(std::pair(*lineOf[k], *earlier)) : std::nullopt,
+             startNumber(r.at(3).toString()), r.at(4).toString(), value(r.at(5))});
     }
-    // Without a place, each the n-th of its fingerprint in its exercise, as the n-th equal line of the file;
-    // kept once for each exercise of its code, it is named once.
-    std::map<std::tuple<QString, qint64, qint64, size_t>, QString> placeless;
-    for (const db::Row& r : onlineDb.query(
-             QStringLiteral("SELECT id, barcodeID, stichID, zeile, vor, punkte FROM (SELECT o.*, (SELECT Count(*)"
-                            "  FROM online e WHERE e.barcodeID = o.barcodeID AND e.stichID = o.stichID"
-                            "  AND e.datenbank = o.datenbank AND e.UebungID = o.UebungID AND e.datei IS NULL"
-                            "  AND e.zeile = o.zeile AND e.id < o.id) AS vor"
-                            " FROM online o WHERE o.datenbank = ? AND o.transferiert = 0 AND o.datei IS NULL"
-                            " AND o.zeile IS NOT NULL) WHERE vor > 0 ORDER BY id"),
-             {number})) {
+    // Kept once for each exercise of its code, it is named once.
+    std::map<std::tuple<QString, qint64, qint64, size_t>, QString> named;
+    for (size_t k = 0; k < placeless.size(); ++k) {
+        if (!told[placed.size() + k])
+            continue;
+        const db::Row& r = placeless[k];
         onlineDb.execute(QStringLiteral("DELETE FROM online WHERE id = ?"), {r.at(0)});
-        placeless.try_emplace(
-            {startNumber(r.at(1).toString()), r.at(2).toInt(), r.at(3).toInt(), size_t(r.at(4).toInt())},
-            value(r.at(5)));
+        named.try_emplace({startNumber(r.at(1).toString()), r.at(2).toInt(), r.at(3).toInt(), size_t(r.at(4).toInt())},
+                          value(r.at(5)));
     }
-    if (placeless.empty())
-        return;
-    std::map<qint64, std::vector<size_t>> linesOf;
-    for (const auto& [at, shot] : placeless)
-        linesOf.try_emplace(std::get<2>(at));
-    for (size_t i = 0; i < file.size(); ++i)
-        if (const auto it = linesOf.find(file.print(i)); it != linesOf.end())
-            it->second.push_back(i);
-    for (const auto& [at, shot] : placeless) {
+    for (const auto& [at, shot] : named) {
         const auto& [startnr, stich, print, n] = at;
         const std::vector<size_t>& lines = linesOf[print];
         report.sentAgain.push_back({n < lines.size() ? std::optional(std::pair(lines[n], lines.front())) : std::nullopt,
@@ -148,7 +169,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     qint64 lineNo = versatz > 0 && from > 0 ? anzahl : qint64(from) + 1;
 
     db::Transaction t(onlineDb);
-    dropKeptRepeats(onlineDb, number, file, report);
+    dropKeptRepeats(onlineDb, number, file, setup.columns, report);
     // Whose each line is: taken already by this part, another's, or free.
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, from, number);
 
@@ -211,8 +232,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                                                                                 : db::Value(readingNumber());
     };
     // The lines no part keeps, each read once. Of those that hold a shot, one with the same bytes as a
-    // line before it in the file, which the part read, is that shot sent again: a scoring system's line
-    // holds the shot's time, so two shots never make equal lines.
+    // line before it in the file, which the part read, is that shot sent again, where a repeat can be told.
     std::vector<LineShot> parsed(lines.size() - from);
     std::vector<size_t> shotLines;
     for (size_t i = from; i < lines.size(); ++i)
@@ -221,7 +241,19 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             if (parsed[i - from].kind == LineShot::Shot)
                 shotLines.push_back(i);
         }
-    const std::vector<std::optional<size_t>> sent = file.sentBefore(shotLines);
+    std::vector<std::optional<size_t>> sent = file.sentBefore(shotLines);
+    // Only where a repeat can be told in the line: its file's lines carry a field that tells shots apart.
+    std::vector<std::optional<QByteArrayView>> asked;
+    std::vector<size_t> askedFor;
+    for (size_t k = 0; k < sent.size(); ++k)
+        if (sent[k]) {
+            asked.push_back(file.raw(shotLines[k]));
+            askedFor.push_back(k);
+        }
+    const std::vector<bool> told = file.toldApart(asked, c);
+    for (size_t n = 0; n < told.size(); ++n)
+        if (!told[n])
+            sent[askedFor[n]].reset();
     size_t shot = 0;
     for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
         ++result.linesRead;

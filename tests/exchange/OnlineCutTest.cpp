@@ -638,6 +638,75 @@ TEST_F(OnlineWindowTest, ALineSentAgainIsTakenOnceAndNamed)
     }
 }
 
+// A line is a shot sent again only where the file's lines carry, beyond the seven fields the column map
+// reads, a field that tells two shots apart; where none differs between two shots of a shooter (lines of
+// the seven fields only, a constant beside them, a lane each shooter keeps), equal lines are each a shot,
+// read at once or over two ticks: Hans's ten 9s of A Feld and Anna's 9 9 9 10 10 8 of B Kurz are written
+// and nothing is named. The controls: with the shot's time, Anna's second line sent again is taken once
+// and named, also where the file gains the time only after Hans's lines, whose equal lines stay shots.
+TEST_F(OnlineTest, EqualLinesAreEachAShotWhereNoFieldTellsShotsApart)
+{
+    setup.columns = {1, 2, 3, 4, 5, 6, 7};
+    enum Extra { None, Constant, Lane, Time };
+    const auto seriesWith = [](int startnr, int code, const std::vector<int>& values, Extra extra) {
+        QStringList lines;
+        for (size_t i = 0; i < values.size(); ++i) {
+            QStringList f{
+                QString::number(startnr), QString::number(values[i]), "1", "85", QString::number(code), "0", "0"};
+            if (extra == Constant)
+                f << QStringLiteral("SIUS");
+            else if (extra == Lane)
+                f << QString::number(startnr - 998);
+            else if (extra == Time)
+                f << onlinetest::shotTime(i);
+            lines << f.join(QLatin1Char(';'));
+        }
+        return lines;
+    };
+    const std::vector<int> anna{9, 9, 9, 10, 10, 8};
+    const struct {
+        const char* name;
+        Extra hans;
+        Extra anna;
+        bool sentAgain; // Anna's second line sent again
+    } cases[] = {
+        {"the seven fields only", None, None, false},
+        {"a constant beside them", Constant, Constant, false},
+        {"a lane each shooter keeps", Lane, Lane, false},
+        {"the shot's time, a line sent again", Time, Time, true},
+        {"the time gained after Hans's lines, a line sent again", None, Time, true},
+    };
+    for (const auto& c : cases)
+        for (const bool atOnce : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", over two ticks"));
+            QStringList lines = seriesWith(1001, 1, std::vector<int>(10, 9), c.hans);
+            QStringList hers = seriesWith(1002, 2, anna, c.anna);
+            if (c.sentAgain)
+                hers.insert(2, hers.at(1));
+            lines += hers;
+            gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+            onlineDb->executeScript(QStringLiteral("DELETE FROM online; DELETE FROM wartend;"
+                                                   " UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = '';"));
+            host.box.clear();
+            writeShots(atOnce ? lines : lines.mid(0, 7));
+            tick();
+            if (!atOnce) {
+                appendShots(bytesOf(lines.mid(7)));
+                tick();
+            }
+            EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "36"}));
+            EXPECT_EQ(pointsOf(results(2, 2)), (QStringList{"9", "9", "9", "10", "10", "8"}));
+            EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 0);
+            const QString box = host.box.join(QLatin1Char('\n'));
+            EXPECT_EQ(box.count(QStringLiteral("identique(s)")), c.sentAgain ? 1 : 0) << box.toStdString();
+            if (c.sentAgain) {
+                EXPECT_TRUE(box.contains(
+                    QStringLiteral("- ligne 13 (comme la ligne 12): Meier Anna (code de bar 1002), B Kurz, coup 9")))
+                    << box.toStdString();
+            }
+        }
+}
+
 // Lines read again at once keep the reading that brought them first: start number 1003's series of B
 // Kurz, whole at the end of its tick and waiting for its shooter, and his next two shots read in a later
 // tick or in the same one are, read again, a series and two shots of the next: after a start anew, which

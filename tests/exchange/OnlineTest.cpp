@@ -462,6 +462,70 @@ TEST(OnlineLines, ALineSentAgainIsTheFirstLineBeforeItWithItsBytes)
     }
 }
 
+// A shot sent again can be told from a second shot of equal value only in a line that holds a value in
+// a field beyond the seven the column map reads whose value differs between two shots of one start number
+// and passage code in the file: a time does, a constant or a lane each shooter keeps does not, nor a field
+// that differs only beside a sighting shot or between codes; a line before the file gained its time holds
+// none. A line no longer at hand is told where the file holds such a field at all.
+TEST(OnlineLines, AShotSentAgainIsToldApartOnlyByAFieldThatDiffersBetweenShots)
+{
+    // Column map 1 to 7: start number, value, match shot, low-shot value, code, record to ignore, illegal shot.
+    const online::ColumnMap columns{1, 2, 3, 4, 5, 6, 7};
+    const auto line = [](const char* startnr, const char* code, const char* extra, const char* matchshot = "1") {
+        return QByteArray(startnr) + ";9;" + matchshot + ";85;" + code + ";0;0" + extra;
+    };
+    const QByteArray timed = line("1001", "2", ";09:00:05");
+    const QByteArray plain = line("1001", "2", "");
+    const struct {
+        const char* name;
+        QList<QByteArray> file;
+        std::vector<std::optional<QByteArray>> asked;
+        std::vector<bool> told;
+    } cases[] = {
+        {"the seven fields only",
+         {line("1001", "2", ""), line("1002", "2", ""), line("1001", "2", "")},
+         {plain, std::nullopt},
+         {false, false}},
+        {"a constant beside them",
+         {line("1001", "2", ";3"), line("1001", "2", ";3")},
+         {line("1001", "2", ";3")},
+         {false}},
+        {"a lane each shooter keeps",
+         {line("1001", "2", ";3"), line("1002", "2", ";4"), line("1001", "2", ";3"), line("1002", "2", ";4")},
+         {line("1001", "2", ";3"), std::nullopt},
+         {false, false}},
+        {"the shot's time",
+         {line("1001", "2", ";09:00:00"), line("1002", "2", ";09:00:01"), line("1001", "2", ";09:00:05")},
+         {timed, std::nullopt},
+         {true, true}},
+        {"the time of another shooter's shots",
+         {line("1002", "2", ";09:00:00"), line("1002", "2", ";09:00:30"), line("1001", "2", ";09:00:05")},
+         {timed},
+         {true}},
+        {"the time gained after the first lines",
+         {line("1001", "2", ""), line("1001", "2", ""), line("1001", "2", ";09:00:00"), line("1001", "2", ";09:00:05")},
+         {plain, timed},
+         {false, true}},
+        {"a field that differs beside a sighting shot only",
+         {line("1001", "2", ";P", "0"), line("1001", "2", ";M"), line("1001", "2", ";M")},
+         {line("1001", "2", ";M")},
+         {false}},
+        {"a field that differs between codes only",
+         {line("1001", "1", ";Feld"), line("1001", "2", ";Kurz"), line("1001", "2", ";Kurz")},
+         {line("1001", "2", ";Kurz")},
+         {false}},
+        {"one line", {timed}, {timed}, {false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const online::ShotFile file = online::ShotFile::of(c.file.join("\r\n") + "\r\n");
+        std::vector<std::optional<QByteArrayView>> asked;
+        for (const std::optional<QByteArray>& line : c.asked)
+            asked.push_back(line ? std::optional<QByteArrayView>(*line) : std::nullopt);
+        EXPECT_EQ(file.toldApart(asked, columns), c.told);
+    }
+}
+
 // The maps typed are the festival's: shown again at its next opening, whether the transfer was
 // started or not, and the tick files each series by them. Another festival keeps its own, and one
 // that keeps none shows the defaults.
