@@ -337,6 +337,12 @@ QString ShotFile::text(size_t i) const
     return shell::fromWindows1252(raw(i).toByteArray());
 }
 
+std::vector<bool> toldApart(const std::vector<QByteArray>& lines,
+                            const std::vector<std::optional<QByteArrayView>>& asked, const ColumnMap& columns)
+{
+    return toldApartIn([&](size_t i) { return QByteArrayView(lines[i]); }, lines.size(), asked, columns);
+}
+
 QByteArrayView ShotFile::bytesBefore(qint64 place) const
 {
     return QByteArrayView(m_bytes.constData(), std::clamp<qint64>(place, 0, m_bytes.size()));

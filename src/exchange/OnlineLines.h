@@ -77,6 +77,10 @@ private:
     mutable std::vector<bool> m_printed;
 };
 
+// ShotFile::toldApart over the lines kept of a file no longer at hand, in their order there.
+std::vector<bool> toldApart(const std::vector<QByteArray>& lines,
+                            const std::vector<std::optional<QByteArrayView>>& asked, const ColumnMap& columns);
+
 // A start number as the parameter database keeps it, a number: "01001" and "1001.0" read 1001. Text
 // that is no number stays as it is.
 QString startNumber(const QString& text);

@@ -4,6 +4,7 @@
 
 #include "app/Converters.h"
 #include "platform/db/Functions.h"
+#include "platform/shell/TextFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -138,6 +140,80 @@ void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& fi
     }
 }
 
+// A line kept for a passage code the map now holds, as it was kept (ungelesen), and its bytes where the
+// file read now no longer holds it.
+struct KeptLine {
+    db::Row row; // id, stichID, zeile, fingerabdruck, datei, stelle, kette, serie, lesung
+    QByteArray bytes;
+};
+
+// A line the reading takes: a kept one, or a new line no part keeps; whether it is a line sent again stays
+// with it.
+struct Taking {
+    LineShot shot;
+    std::optional<size_t> line;     // in the file read now, where it holds the line
+    const KeptLine* kept = nullptr; // a kept line
+    qint64 lineNo = 0;              // a new line's number
+    // The scoring system sent it again (taken once), and the line it repeats where the file holds both.
+    bool sentAgain = false;
+    std::optional<size_t> repeats = {};
+};
+
+// Which of the lines taken the scoring system sent again: a line holding a shot with the same bytes as a
+// line before it in its file, where a repeat can be told in that file's lines at all. Where the file read
+// now holds the line, any line before it there; a kept line of a file no longer at hand is known by the
+// lines kept of that file with it, in the order they came.
+void findSentAgain(const ShotFile& file, const ColumnMap& columns, std::vector<Taking>& taking)
+{
+    std::vector<size_t> held;
+    for (const Taking& k : taking)
+        if (k.shot.kind == LineShot::Shot && k.line)
+            held.push_back(*k.line);
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    const std::vector<std::optional<size_t>> before = file.sentBefore(held);
+    std::vector<Taking*> found;
+    std::vector<std::optional<QByteArrayView>> asked;
+    // Kept lines by the file they were kept of (none known: 0).
+    struct Gone {
+        std::vector<QByteArray> lines;
+        std::set<QByteArray> seen;
+        std::vector<Taking*> found;
+        std::vector<std::optional<QByteArrayView>> asked;
+    };
+    std::map<qint64, Gone> gone;
+    for (Taking& k : taking) {
+        if (k.shot.kind != LineShot::Shot)
+            continue;
+        if (k.line) {
+            k.repeats = before[size_t(std::lower_bound(held.begin(), held.end(), *k.line) - held.begin())];
+            if (k.repeats) {
+                found.push_back(&k);
+                asked.push_back(file.raw(*k.line));
+            }
+            continue;
+        }
+        const QByteArray& bytes = k.kept->bytes;
+        Gone& g = gone[k.kept->row.at(4).isNull() ? 0 : k.kept->row.at(4).toInt()];
+        if (!g.seen.insert(bytes).second) {
+            g.found.push_back(&k);
+            g.asked.push_back(QByteArrayView(bytes));
+        }
+        g.lines.push_back(bytes);
+    }
+    const auto mark = [](const std::vector<Taking*>& found, const std::vector<bool>& told) {
+        for (size_t n = 0; n < found.size(); ++n) {
+            found[n]->sentAgain = told[n];
+            if (!told[n])
+                found[n]->repeats.reset();
+        }
+    };
+    mark(found, file.toldApart(asked, columns));
+    for (const auto& [datei, g] : gone)
+        if (!g.found.empty())
+            mark(g.found, toldApart(g.lines, g.asked, columns));
+}
+
 } // namespace
 
 void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result,
@@ -169,11 +245,11 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     qint64 lineNo = versatz > 0 && from > 0 ? anzahl : qint64(from) + 1;
 
     db::Transaction t(onlineDb);
-    dropKeptRepeats(onlineDb, number, file, setup.columns, report);
+    const ColumnMap& c = setup.columns;
+    dropKeptRepeats(onlineDb, number, file, c, report);
     // Whose each line is: taken already by this part, another's, or free.
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, from, number);
 
-    const ColumnMap& c = setup.columns;
     const qint64 datei = fileRecord(onlineDb, file);
     // This reading: what it brings is told from what came in another, and its file is one the part read.
     qint64 reading = 0;
@@ -207,18 +283,39 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         return matched ? Taken::Stored : Taken::UnknownCode;
     };
 
-    // Lines kept for a passage code the map now holds are read first, in the order they came, each as
-    // of the reading that kept it; the others stay kept.
+    // What the reading takes, in order: the lines kept for a passage code the map now holds, in the order
+    // they came, each as of the reading that kept it (the others stay kept); then the new lines no part
+    // keeps, each read once.
+    std::vector<KeptLine> kept;
     std::set<QString> mapped;
     for (const PassageRow& row : setup.rows)
         mapped.insert(row.code);
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, datei, stelle, kette, serie,"
-                                                          " lesung FROM ungelesen WHERE datenbank = ? ORDER BY id"),
-                                           {number}))
-        if (mapped.count(r.at(1).toString())) {
-            take(readShotLine(r.at(2).toString(), c), r.at(3).toInt(), r.at(4), r.at(5), r.at(6), r.at(7), r.at(8));
-            onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {r.at(0)});
+    for (db::Row& r :
+         onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, datei, stelle, kette, serie,"
+                                       " lesung FROM ungelesen WHERE datenbank = ? ORDER BY id"),
+                        {number}))
+        if (mapped.count(r.at(1).toString()))
+            kept.push_back({std::move(r), {}});
+    std::vector<Taking> taking;
+    for (KeptLine& k : kept) {
+        const QString text = k.row.at(2).toString();
+        const std::optional<size_t> line = file.holding(k.row.at(5), k.row.at(6));
+        if (!line)
+            k.bytes = shell::toWindows1252(text, shell::Unmappable::QuestionMark);
+        taking.push_back({readShotLine(text, c), line, &k});
+    }
+    for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
+        ++result.linesRead;
+        const Ledger::Owned& owner = owners[i - from];
+        if (owner.part == number || owner.part == Ledger::Owned::kLetGo)
+            continue; // taken already, or let go: the file is read again
+        if (owner.part != 0) {
+            report.withheld.push_back({lines[i].place, i, owner.part});
+            continue;
         }
+        taking.push_back({readShotLine(file.text(i), c), i, nullptr, lineNo});
+    }
+    findSentAgain(file, c, taking);
 
     // The lines read before the part started anew keep the reading that brought them first.
     std::map<qint64, std::pair<qint64, db::Value>> readBefore;
@@ -231,48 +328,23 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         return before != readBefore.end() && before->second.first == line.chain ? before->second.second
                                                                                 : db::Value(readingNumber());
     };
-    // The lines no part keeps, each read once. Of those that hold a shot, one with the same bytes as a
-    // line before it in the file, which the part read, is that shot sent again, where a repeat can be told.
-    std::vector<LineShot> parsed(lines.size() - from);
-    std::vector<size_t> shotLines;
-    for (size_t i = from; i < lines.size(); ++i)
-        if (owners[i - from].part == 0) {
-            parsed[i - from] = readShotLine(file.text(i), c);
-            if (parsed[i - from].kind == LineShot::Shot)
-                shotLines.push_back(i);
-        }
-    std::vector<std::optional<size_t>> sent = file.sentBefore(shotLines);
-    // Only where a repeat can be told in the line: its file's lines carry a field that tells shots apart.
-    std::vector<std::optional<QByteArrayView>> asked;
-    std::vector<size_t> askedFor;
-    for (size_t k = 0; k < sent.size(); ++k)
-        if (sent[k]) {
-            asked.push_back(file.raw(shotLines[k]));
-            askedFor.push_back(k);
-        }
-    const std::vector<bool> told = file.toldApart(asked, c);
-    for (size_t n = 0; n < told.size(); ++n)
-        if (!told[n])
-            sent[askedFor[n]].reset();
-    size_t shot = 0;
-    for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
-        ++result.linesRead;
-        const Ledger::Owned& owner = owners[i - from];
-        if (owner.part == number || owner.part == Ledger::Owned::kLetGo)
-            continue; // taken already, or let go: the file is read again
-        if (owner.part != 0) {
-            report.withheld.push_back({lines[i].place, i, owner.part});
+    for (const Taking& k : taking) {
+        if (k.kept)
+            onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {k.kept->row.at(0)});
+        if (k.sentAgain) {
+            const QString text = k.line ? file.text(*k.line) : shell::fromWindows1252(k.kept->bytes);
+            report.sentAgain.push_back(
+                {k.line && k.repeats ? std::optional(std::pair(*k.line, *k.repeats)) : std::nullopt, k.shot.startnr,
+                 k.shot.practice, shotField(text, c.primary)});
             continue;
         }
-        const LineShot& s = parsed[i - from];
-        if (s.kind == LineShot::Shot) {
-            if (const std::optional<size_t> earlier = sent[shot++]) {
-                report.sentAgain.push_back(
-                    {std::pair(i, *earlier), s.startnr, s.practice, shotField(file.text(i), c.primary)});
-                continue;
-            }
+        if (k.kept) {
+            const db::Row& r = k.kept->row;
+            take(k.shot, r.at(3).toInt(), r.at(4), r.at(5), r.at(6), r.at(7), r.at(8));
+            continue;
         }
-        switch (take(s, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), readingOf(lines[i]))) {
+        const size_t i = *k.line;
+        switch (take(k.shot, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), readingOf(lines[i]))) {
         case Taken::Stored:
             host.events();
             break;
@@ -280,7 +352,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             break;
         case Taken::NoShotData:
             if (report.notShotData++ == 0)
-                report.firstNotShotData = lineNo;
+                report.firstNotShotData = k.lineNo;
             break;
         case Taken::UnknownCode: {
             const QString line = file.text(i);

@@ -1646,6 +1646,107 @@ TEST_F(OnlineWindowTest, ShotsAnEarlierVersionKeptOfALineSentAgainAreTakenOnce)
     }
 }
 
+// The version before kept every line of a passage code the map did not hold, a line sent again too:
+// Anna's 9 8 10 7 10 9 of B Kurz with her second line sent again, read while B Kurz had another code, her
+// first two lines in one reading and the rest in the next, each kept at its place. Once the code is mapped,
+// the kept lines pass the check a line read now passes, before her series is cut: the line sent again is
+// taken once and named by its line, her series is written as shot and nothing waits; also where the file
+// was replaced since (named without its line). The controls: the same lines read by this version, which
+// names the line sent again as it reads it, once; lines of the seven fields only kept by the version
+// before, her second and third shots two real 8s, both shots.
+TEST_F(OnlineWindowTest, ALineSentAgainKeptForACodeNotMappedIsTakenOnce)
+{
+    const QString hers = QStringLiteral("Meier Anna (code de bar 1002), B Kurz, coup 8");
+    const QString named
+        = QStringLiteral(": 1 ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau n'est pris"
+                         " qu'une fois!");
+    const struct {
+        const char* name;
+        bool before;    // kept by the version before (else read by this one)
+        bool timed;     // each line carries its shot's time (else the seven fields only)
+        bool replaced;  // a new file under the path since
+        QString repeat; // the line that names it at the tick that maps the code; empty: none named then
+    } cases[] = {
+        {"kept by the version before", true, true, false, QStringLiteral("- ligne 3 (comme la ligne 2): ") + hers},
+        {"kept by the version before, the file replaced since", true, true, true, QStringLiteral("- ") + hers},
+        {"read by this version", false, true, false, {}},
+        {"kept by the version before, the seven fields only", true, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        QStringList lines;
+        if (c.timed) {
+            lines = series(1002, 2, {9, 8, 10, 7, 10, 9});
+            lines.insert(2, lines.at(1));
+        } else {
+            for (const auto& [value, low] :
+                 std::vector<std::pair<int, int>>{{9, 80}, {8, 81}, {8, 81}, {10, 83}, {7, 84}, {10, 85}})
+                lines << shotLine(QStringLiteral("1002"), QString::number(value), QString::number(low),
+                                  QStringLiteral("2"));
+        }
+        writeShots(c.before ? lines.mid(0, 2) : lines);
+        // B Kurz under another code.
+        auto w = load();
+        typeInto(*w, w->flexStich, 2, 2, QStringLiteral("7"));
+        startWith(*w, {ui::Answer::Yes});
+        w->Timer1_Timer();
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        if (c.before) {
+            // Its next reading, as it kept the lines of a code not mapped: a reading of its own, each line
+            // at its place, and its place in the file.
+            appendShots(bytesOf(lines.mid(2)));
+            const online::ShotFile file = online::ShotFile::read(setup.shotFile);
+            db::Connection before(onlinePath());
+            const std::optional<db::Row> kept
+                = before.queryOne(QStringLiteral("SELECT datei, datenbank FROM ungelesen"));
+            ASSERT_TRUE(kept);
+            before.execute(QStringLiteral("INSERT INTO lesungen (datenbank, datei) VALUES (?, ?)"),
+                           {kept->at(1), kept->at(0)});
+            const qint64 reading = before.lastInsertId();
+            for (size_t i = 2; i < file.size(); ++i)
+                before.execute(
+                    QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette,"
+                                   " datenbank, lesung) VALUES ('2', ?, ?, ?, ?, ?, ?, ?)"),
+                    {file.text(i), file.print(i), kept->at(0), file.lines()[i].place, file.lines()[i].chain,
+                     kept->at(1), reading});
+            const online::FileLine last = file.lines().back();
+            before.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ? WHERE id = ?"),
+                           {last.end, last.chain, kept->at(0)});
+            before.execute(
+                QStringLiteral("UPDATE parameter SET Anzahl = ?, Versatz = ?, Kette = ? WHERE datenbank = ?"),
+                {qint64(file.size()) + 1, last.end, last.chain, kept->at(1)});
+            ASSERT_EQ(before.scalar(QStringLiteral("SELECT Count(*) FROM ungelesen")).toInt(), lines.size());
+        }
+        if (c.replaced)
+            writeShots({shotLine(QStringLiteral("1001"), QStringLiteral("5"), QStringLiteral("80"), QStringLiteral("1"),
+                                 QStringLiteral("0"))});
+        // Mapped.
+        w.reset();
+        w = load();
+        typeInto(*w, w->flexStich, 2, 2, QStringLiteral("2"));
+        startWith(*w, {ui::Answer::No});
+        w->Timer1_Timer();
+        const QString box = w->txtLog->toPlainText();
+        EXPECT_EQ(pointsOf(results(2, 2)), c.timed ? (QStringList{"9", "8", "10", "7", "10", "9"})
+                                                   : (QStringList{"9", "8", "8", "10", "7", "10"}));
+        EXPECT_EQ(waitingShots(), 0);
+        EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT Count(*) FROM ungelesen")), QStringList{"0"});
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(box.count(QStringLiteral("identique(s)")), c.repeat.isEmpty() ? 0 : 1) << box.toStdString();
+        if (!c.repeat.isEmpty()) {
+            EXPECT_TRUE(
+                box.contains(QDir::toNativeSeparators(setup.shotFile) + named + QStringLiteral("\n") + c.repeat))
+                << box.toStdString();
+        }
+        const QString log = logText(w->logPath());
+        EXPECT_EQ(log.count(named), c.timed ? 1 : 0) << log.toStdString();
+    }
+}
+
 // What an earlier upgrade could give to no festival is named at Start with what brings it in: asked
 // at every Start, it waits until a festival takes it.
 TEST_F(OnlineWindowTest, WhatAnEarlierUpgradeKeptForNoFestivalIsAskedAboutAtStart)
