@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -106,16 +107,6 @@ QByteArrayView fieldNumbered(const LineFields& fields, int n)
     return n >= 1 && n <= fields.size() ? fields[n - 1] : QByteArrayView();
 }
 
-// Whether the line holds a shot as readShotLine reads it (a missing field is no value, nor "0").
-bool holdsShot(const LineFields& f, const ColumnMap& c)
-{
-    if (fieldNumbered(f, c.matchshot) == "0" || fieldNumbered(f, c.insdel) == "2"
-        || fieldNumbered(f, c.logtype) == "12")
-        return false;
-    return digitsWithPoint(fieldNumbered(f, c.startnr)) && digitsWithPoint(fieldNumbered(f, c.primary))
-           && digitsWithPoint(fieldNumbered(f, c.secondary)) && digitsWithPoint(fieldNumbered(f, c.practice));
-}
-
 // ShotFile::toldApart over `count` lines of a file, each given by `lineAt`.
 template <typename LineAt>
 std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std::optional<QByteArrayView>>& lines,
@@ -134,8 +125,43 @@ std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std
             skip.resize(size_t(n) + 1);
         skip[size_t(n)] = true;
     };
-    for (const int n : {c.startnr, c.primary, c.matchshot, c.secondary, c.practice, c.insdel, c.logtype})
-        skipFrom(n);
+    const std::array<int, 7> read{c.startnr, c.primary, c.matchshot, c.secondary, c.practice, c.insdel, c.logtype};
+    std::vector<int> slot; // of a field the column map reads, its place in `read`
+    for (size_t r = 0; r < read.size(); ++r)
+        if (read[r] >= 1) {
+            skipFrom(read[r]);
+            slot.resize(std::max(slot.size(), size_t(read[r]) + 1), -1);
+            slot[size_t(read[r])] = int(r);
+        }
+    // A line in one pass over its bytes (the check may go through the whole file each tick): whether it
+    // holds a shot as readShotLine reads it, its start number and code, and a hash over the fields still
+    // compared that hold a value, each with its number.
+    struct Glimpse {
+        bool shot = false;
+        QByteArrayView startnr;
+        QByteArrayView code;
+        quint64 rest = 0;
+    };
+    const auto glimpse = [&](QByteArrayView line) {
+        std::array<QByteArrayView, 7> held{};
+        quint64 rest = kFnvBasis;
+        for (qsizetype i = 0, from = 0, n = 1;; ++i) {
+            if (i < line.size() && line[i] != ';')
+                continue;
+            const QByteArrayView field = line.sliced(from, i - from);
+            if (size_t(n) < slot.size() && slot[size_t(n)] >= 0)
+                held[size_t(slot[size_t(n)])] = field;
+            else if (!field.isEmpty() && !isSkipped(int(n)))
+                rest = (rest ^ (contentHash(field) + quint64(n))) * kMix;
+            if (i == line.size())
+                break;
+            ++n;
+            from = i + 1;
+        }
+        return Glimpse{held[2] != "0" && held[5] != "2" && held[6] != "12" && digitsWithPoint(held[0])
+                           && digitsWithPoint(held[1]) && digitsWithPoint(held[3]) && digitsWithPoint(held[4]),
+                       held[0], held[4], rest};
+    };
     const auto answer = [&] {
         for (size_t k = 0; k < lines.size(); ++k) {
             if (told[k])
@@ -152,24 +178,35 @@ std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std
             }
         }
     };
-    // A field differs between two shots of a start number and code where it differs from the first one's.
-    std::unordered_map<quint64, size_t> first;
+    // A field differs between two shots of a start number and code where it differs from the first one's;
+    // the first one's hash is taken again once more fields are compared no more.
+    struct First {
+        size_t line;
+        quint64 rest;
+        size_t tellersThen;
+    };
+    std::unordered_map<quint64, First> first;
     for (size_t i = 0; i < count && open > 0; ++i) {
-        const LineFields f = fieldsOf(lineAt(i));
-        if (!holdsShot(f, c))
+        const Glimpse g = glimpse(lineAt(i));
+        if (!g.shot)
             continue;
-        const QByteArrayView startnr = fieldNumbered(f, c.startnr);
-        const QByteArrayView code = fieldNumbered(f, c.practice);
-        const auto [it, fresh] = first.try_emplace(contentHash(startnr) * kMix ^ contentHash(code), i);
+        const auto [it, fresh]
+            = first.try_emplace(contentHash(g.startnr) * kMix ^ contentHash(g.code), First{i, g.rest, tellers.size()});
         if (fresh)
             continue;
-        const LineFields g = fieldsOf(lineAt(it->second));
+        First& one = it->second;
+        if (one.tellersThen != tellers.size())
+            one = {one.line, glimpse(lineAt(one.line)).rest, tellers.size()};
+        if (one.rest == g.rest)
+            continue;
+        const LineFields f = fieldsOf(lineAt(i));
+        const LineFields h = fieldsOf(lineAt(one.line));
         // Another start number and code of the same hash tell nothing.
-        if (fieldNumbered(g, c.startnr) != startnr || fieldNumbered(g, c.practice) != code)
+        if (fieldNumbered(h, c.startnr) != g.startnr || fieldNumbered(h, c.practice) != g.code)
             continue;
         const size_t before = tellers.size();
-        for (int n = 1; n <= std::max(f.size(), g.size()); ++n)
-            if (!isSkipped(n) && fieldNumbered(f, n) != fieldNumbered(g, n)) {
+        for (int n = 1; n <= std::max(f.size(), h.size()); ++n)
+            if (!isSkipped(n) && fieldNumbered(f, n) != fieldNumbered(h, n)) {
                 tellers.push_back(n);
                 skipFrom(n);
             }
