@@ -1646,6 +1646,56 @@ TEST_F(OnlineWindowTest, ShotsAnEarlierVersionKeptOfALineSentAgainAreTakenOnce)
     }
 }
 
+// Anna's lines of B Kurz: with the shot's time in each, 9 8 10 7 10 9 and her second line sent again; of
+// the seven fields only, 9 8 8 10 7 10, her two 8s two real shots of equal lines.
+QStringList annasLines(bool timed)
+{
+    if (timed) {
+        QStringList lines = series(1002, 2, {9, 8, 10, 7, 10, 9});
+        lines.insert(2, lines.at(1));
+        return lines;
+    }
+    QStringList lines;
+    for (const auto& [value, low] :
+         std::vector<std::pair<int, int>>{{9, 80}, {8, 81}, {8, 81}, {10, 83}, {7, 84}, {10, 85}})
+        lines << shotLine(QStringLiteral("1002"), QString::number(value), QString::number(low), QStringLiteral("2"));
+    return lines;
+}
+
+// An earlier version kept every line as a shot, without its place in the file: in lines of the seven
+// fields only, Anna's two real 8s of 9 8 8 10 7 10 (B Kurz) make equal lines, and they stay two shots at
+// the next tick, her series written as shot and nothing named. The control: with the shot's time in each
+// line, her 8 sent again is taken once and named.
+TEST_F(OnlineWindowTest, ShotsAnEarlierVersionKeptOfEqualLinesAreEachAShotWhereNoFieldTellsShotsApart)
+{
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "the shot's time, her 8 sent again" : "the seven fields only, two real 8s");
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        const QStringList lines = annasLines(timed);
+        writeShots(lines.mid(0, 3));
+        {
+            const std::unique_ptr<db::Connection> older = readByTheVersionBefore(olderFile(), setup.shotFile, 4);
+            for (int i = 0; i < 3; ++i)
+                older->execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID,"
+                                              " zeile) VALUES (1002, ?, 2, ?, 2, ?)"),
+                               {lines[i].section(QLatin1Char(';'), 1, 1), lines[i].section(QLatin1Char(';'), 4, 4),
+                                online::lineFingerprint(lines[i].toLatin1())});
+        }
+        auto w = load();
+        startWith(*w, {ui::Answer::No});
+        appendShots(bytesOf(lines.mid(3)));
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(2, 2)), timed ? (QStringList{"9", "8", "10", "7", "10", "9"})
+                                                 : (QStringList{"9", "8", "8", "10", "7", "10"}));
+        EXPECT_EQ(waitingShots(), 0);
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        EXPECT_EQ(log.count(QStringLiteral("identique(s)")), timed ? 1 : 0) << log.toStdString();
+    }
+}
+
 // The version before kept every line of a passage code the map did not hold, a line sent again too:
 // Anna's 9 8 10 7 10 9 of B Kurz with her second line sent again, read while B Kurz had another code, her
 // first two lines in one reading and the rest in the next, each kept at its place. Once the code is mapped,
@@ -1676,16 +1726,7 @@ TEST_F(OnlineWindowTest, ALineSentAgainKeptForACodeNotMappedIsTakenOnce)
         SCOPED_TRACE(c.name);
         freshStation();
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));
-        QStringList lines;
-        if (c.timed) {
-            lines = series(1002, 2, {9, 8, 10, 7, 10, 9});
-            lines.insert(2, lines.at(1));
-        } else {
-            for (const auto& [value, low] :
-                 std::vector<std::pair<int, int>>{{9, 80}, {8, 81}, {8, 81}, {10, 83}, {7, 84}, {10, 85}})
-                lines << shotLine(QStringLiteral("1002"), QString::number(value), QString::number(low),
-                                  QStringLiteral("2"));
-        }
+        const QStringList lines = annasLines(c.timed);
         writeShots(c.before ? lines.mid(0, 2) : lines);
         // B Kurz under another code.
         auto w = load();
