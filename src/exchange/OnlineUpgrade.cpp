@@ -1,12 +1,14 @@
 #include "exchange/OnlineImport.h"
 #include "exchange/OnlineLedger.h"
 #include "exchange/OnlineLines.h"
+#include "exchange/OnlineParts.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Functions.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace online {
 
@@ -75,6 +77,13 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
         onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
         onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
     }
+    // A run of more shots than a series, which the version before named and wrote nowhere, is cut into
+    // series now: its reason stands for nothing, and another festival's Start would count it as written
+    // nowhere. Its festival's next tick names what of it still waits.
+    static const QRegularExpression tooMany(QStringLiteral(": la série du .+ a \\d+ coups pour \\d+ \\("));
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT rowid, grund FROM wartend WHERE grund IS NOT NULL")))
+        if (writtenNowhere(r.at(1).toString()) && tooMany.match(r.at(1).toString()).hasMatch())
+            onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE rowid = ?"), {r.at(0)});
     const bool stationPlace = !hasColumn(QStringLiteral("parameter"), "datenbank");
     if (stationPlace)
         onlineDb.execute(QStringLiteral("ALTER TABLE parameter ADD COLUMN datenbank INTEGER"));

@@ -1646,6 +1646,30 @@ TEST_F(OnlineWindowTest, ShotsAnEarlierVersionKeptOfALineSentAgainAreTakenOnce)
     }
 }
 
+// A run of more shots than a series, which the version before named and wrote nowhere, is cut into
+// series now: its reason goes at the opening, so that no festival's Start tells it as written nowhere;
+// a reason that still stands (shots let go) stays.
+TEST_F(OnlineWindowTest, AReasonOfMoreShotsThanASeriesGoesAtTheOpening)
+{
+    writeShots(series(1001, 1, {9, 9, 9}));
+    oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+    const QString letGo = QStringLiteral("Schütze Meier Anna: la série du B Kurz a perdu 2 coup(s), abandonné(s) au"
+                                         " démarrage; elle n'est transférée dans aucune base de données!");
+    {
+        db::Connection before(onlinePath());
+        before.execute(QStringLiteral("INSERT INTO wartend (datenbank, barcodeID, stichID, UebungID, serie, grund)"
+                                      " VALUES (1, 1001, 1, 1, '1:0', ?), (1, 1002, 2, 2, '1:9', ?)"),
+                       {QStringLiteral("Schütze Muster Hans: la série du A Feld a 11 coups pour 10 (9, 9, 9, 9, 9,"
+                                       " 9, 8, 8, 8, 8, 7); elle n'est transférée dans aucune base de données!"),
+                        letGo});
+    }
+    auto w = load();
+    EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT grund FROM wartend")), QStringList{letGo});
+    EXPECT_TRUE(w->close());
+}
+
+
+
 // Anna's lines of B Kurz: with the shot's time in each, 9 8 10 7 10 9 and her second line sent again; of
 // the seven fields only, 9 8 8 10 7 10, her two 8s two real shots of equal lines.
 QStringList annasLines(bool timed)
