@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -666,6 +667,41 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             rows.erase(std::remove_if(rows.begin(), rows.end(), running), rows.end());
             line = rows.empty() ? s.lines.erase(line) : std::next(line);
         }
+    }
+    // A line other parts hold only as waiting shots, with the bytes of a line before it in the same file
+    // where a repeat can be told there: an earlier version took that line sent again for a shot of theirs
+    // (the open part's went at its reading). It is no line of the series here, nor taken in with it;
+    // that part's own tick takes it once and names it.
+    if (file) {
+        std::vector<std::pair<Sequences*, std::pair<qint64, qint64>>> repeats;
+        std::vector<std::optional<QByteArrayView>> asked;
+        const auto othersWaiting = [&](const CutLine& line) {
+            return std::all_of(line.rows.begin(), line.rows.end(),
+                               [&](const CutRow& r) { return r.part != open && r.state == 0; });
+        };
+        for (auto& [key, s] : keys) {
+            if (std::none_of(s.lines.begin(), s.lines.end(), [&](const auto& l) { return othersWaiting(l.second); }))
+                continue;
+            std::set<std::pair<qint64, qint64>> seen; // file and fingerprint of the lines before
+            for (const auto& [at, line] : s.lines) {
+                bool again = false;
+                for (const CutRow& r : line.rows)
+                    again = again || (!r.zeile.isNull() && seen.count({at.first, r.zeile.toInt()}) > 0);
+                for (const CutRow& r : line.rows)
+                    if (!r.zeile.isNull())
+                        seen.insert({at.first, r.zeile.toInt()});
+                if (!again || !othersWaiting(line))
+                    continue;
+                if (const std::optional<size_t> i = file->holding(db::Value(at.second), line.kette)) {
+                    repeats.emplace_back(&s, at);
+                    asked.emplace_back(file->raw(*i));
+                }
+            }
+        }
+        const std::vector<bool> told = repeats.empty() ? std::vector<bool>() : file->toldApart(asked, columns);
+        for (size_t k = 0; k < repeats.size(); ++k)
+            if (told[k])
+                repeats[k].first->lines.erase(repeats[k].second);
     }
     // The lines other parts keep of them in the files the part read (a code their map did not hold, or
     // read by an earlier version).

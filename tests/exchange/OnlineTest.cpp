@@ -1646,6 +1646,74 @@ TEST_F(OnlineWindowTest, ShotsAnEarlierVersionKeptOfALineSentAgainAreTakenOnce)
     }
 }
 
+// A festival's series goes on with another festival's waiting shots, one of which an earlier version
+// kept of a line sent again: A read Weber's first four shots of A Feld (no shooter of A), the second
+// sent twice, and kept the repeat as a shot; B, which knows him, reads the rest. B's tick leaves the
+// repeat out of the series it takes in, so it writes what it writes where A never kept the repeat; A's
+// own next tick takes the repeat once and names its line, and nothing of Weber's waits anywhere. The
+// mirror: in lines of the seven fields only, his second and third shots two real 8s that A holds, B takes
+// both in.
+TEST_F(OnlineWindowTest, AnotherFestivalsKeptShotOfALineSentAgainIsNoShotOfASeriesGoingOnHere)
+{
+    const std::shared_ptr<db::Connection> festivalA = gConnection;
+    const QStringList timed = series(2002, 1, {9, 8, 10, 7, 10, 9, 8, 10, 9, 10});
+    QStringList sevenFields;
+    for (const int value : {9, 8, 8, 10, 7, 10, 9, 8, 10, 9})
+        sevenFields << shotLine(QStringLiteral("2002"), QString::number(value), QString::number(value * 10),
+                                QStringLiteral("1"));
+    const QString sentAgain = QStringLiteral("- ligne 3 (comme la ligne 2): ");
+    const QStringList right{"9", "8", "10", "7", "10", "9", "37"};
+    const struct {
+        const char* name;
+        QStringList lines;
+        bool sentTwice;  // his second line is in A's reading twice
+        bool keptTwice;  // and A kept it twice, as the version before did
+        QStringList written;
+    } cases[] = {
+        {"the control, A took the repeat once", timed, true, false, right},
+        {"the repeat kept in A", timed, true, true, right},
+        {"two real 8s of the seven fields", sevenFields, false, false, {"9", "8", "8", "10", "7", "10", "36"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        freshStation();
+        gConnection = festivalA;
+        QStringList read = k.lines.mid(0, 4);
+        if (k.sentTwice)
+            read.insert(2, k.lines.at(1));
+        writeShots(read);
+        QString logA;
+        oneTick({ui::Answer::Yes}, [&](frmOnline& w) { logA = w.logPath(); });
+        EXPECT_EQ(logText(logA).count(sentAgain), k.sentTwice ? 1 : 0) << logText(logA).toStdString();
+        if (k.keptTwice) {
+            const online::ShotFile file = online::ShotFile::read(setup.shotFile);
+            db::Connection before(onlinePath());
+            before.execute(
+                QStringLiteral(
+                    "INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
+                    " kette, datenbank, lesung) SELECT barcodeID, punkte, stichID, tiefschuss, UebungID, zeile,"
+                    " datei, ?, ?, datenbank, lesung FROM online WHERE stelle = ?"),
+                {file.lines().at(2).place, file.lines().at(2).chain, file.lines().at(1).place});
+            ASSERT_EQ(waitingShots(), 5);
+        }
+        const auto festivalB = otherFestival(QStringLiteral("(22, 'Weber', 'Ida', 2002, 7)"));
+        gConnection = festivalB;
+        appendShots(bytesOf(k.lines.mid(4)));
+        oneTick({ui::Answer::No, ui::Answer::OK}, [](frmOnline&) {});
+        EXPECT_EQ(pointsIn(*festivalB, 22, 1), k.written);
+        EXPECT_EQ(rowsIn(*festivalA, 22), 0);
+        EXPECT_EQ(waitingShots(), k.keptTwice ? 1 : 0);
+        if (k.keptTwice) {
+            gConnection = festivalA;
+            const qsizetype before = logText(logA).size();
+            oneTick({ui::Answer::No}, [](frmOnline&) {});
+            EXPECT_EQ(waitingShots(), 0);
+            EXPECT_EQ(logText(logA).mid(before).count(sentAgain), 1) << logText(logA).toStdString();
+            EXPECT_EQ(pointsIn(*festivalB, 22, 1), k.written);
+        }
+    }
+}
+
 // A run of more shots than a series, which the version before named and wrote nowhere, is cut into
 // series now: its reason goes at the opening, so that no festival's Start tells it as written nowhere;
 // a reason that still stands (shots let go) stays.
