@@ -1563,6 +1563,17 @@ TEST_F(OnlineWindowTest, ShotsTheVersionBeforeReadAreCutIntoSeriesInTheOrderThey
     }
 }
 
+// Keeps, as the version before did, a second shot of the line at `from` at the place of `at`: the line
+// sent again taken for one shot more.
+void keepAsTheVersionBefore(const QString& onlinePath, const online::FileLine& at, qint64 from)
+{
+    db::Connection before(onlinePath);
+    before.execute(QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei,"
+                                  " stelle, kette, datenbank, lesung) SELECT barcodeID, punkte, stichID, tiefschuss,"
+                                  " UebungID, zeile, datei, ?, ?, datenbank, lesung FROM online WHERE stelle = ?"),
+                   {at.place, at.chain, from});
+}
+
 // An earlier version took every line as a shot, a line sent again too: Anna's 9 8 10 7 10 9 of B Kurz
 // with her second shot sent twice waits, kept without a place in the file (all of it, or her first three
 // lines with the rest read since) or with its place (by the version before this one, her first three
@@ -1604,13 +1615,8 @@ TEST_F(OnlineWindowTest, ShotsAnEarlierVersionKeptOfALineSentAgainAreTakenOnce)
             appendShots(bytesOf(twice.mid(2, 1)));
             const online::ShotFile file = online::ShotFile::read(setup.shotFile);
             const online::FileLine third = file.lines().at(2);
+            keepAsTheVersionBefore(onlinePath(), third, file.lines().at(1).place);
             db::Connection before(onlinePath());
-            before.execute(
-                QStringLiteral(
-                    "INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
-                    " kette, datenbank, lesung) SELECT barcodeID, punkte, stichID, tiefschuss, UebungID, zeile,"
-                    " datei, ?, ?, datenbank, lesung FROM online WHERE stelle = ?"),
-                {third.place, third.chain, file.lines().at(1).place});
             before.execute(QStringLiteral("UPDATE parameter SET Anzahl = 4, Versatz = ?, Kette = ?"),
                            {third.end, third.chain});
         } else {
@@ -1687,13 +1693,7 @@ TEST_F(OnlineWindowTest, AnotherFestivalsKeptShotOfALineSentAgainIsNoShotOfASeri
         EXPECT_EQ(logText(logA).count(sentAgain), k.sentTwice ? 1 : 0) << logText(logA).toStdString();
         if (k.keptTwice) {
             const online::ShotFile file = online::ShotFile::read(setup.shotFile);
-            db::Connection before(onlinePath());
-            before.execute(
-                QStringLiteral(
-                    "INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei, stelle,"
-                    " kette, datenbank, lesung) SELECT barcodeID, punkte, stichID, tiefschuss, UebungID, zeile,"
-                    " datei, ?, ?, datenbank, lesung FROM online WHERE stelle = ?"),
-                {file.lines().at(2).place, file.lines().at(2).chain, file.lines().at(1).place});
+            keepAsTheVersionBefore(onlinePath(), file.lines().at(2), file.lines().at(1).place);
             ASSERT_EQ(waitingShots(), 5);
         }
         const auto festivalB = otherFestival(QStringLiteral("(22, 'Weber', 'Ida', 2002, 7)"));
@@ -1735,8 +1735,6 @@ TEST_F(OnlineWindowTest, AReasonOfMoreShotsThanASeriesGoesAtTheOpening)
     EXPECT_EQ(testenv::queryRows(onlinePath(), QStringLiteral("SELECT grund FROM wartend")), QStringList{letGo});
     EXPECT_TRUE(w->close());
 }
-
-
 
 // Anna's lines of B Kurz: with the shot's time in each, 9 8 10 7 10 9 and her second line sent again; of
 // the seven fields only, 9 8 8 10 7 10, her two 8s two real shots of equal lines.
