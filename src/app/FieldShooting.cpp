@@ -119,6 +119,8 @@ enum class Aside {
     BelowAnyDistance,
     NoDistanceNamedSo,
     InACode,
+    Fee,
+    Lane,
     BesideADistance,
     TenWithoutWeapon,
 };
@@ -156,6 +158,10 @@ QString reasonText(Aside why)
         return QStringLiteral("not shot at, or not named without its unit");
     case Aside::InACode:
         return QStringLiteral("in a span or a code with a number that is no distance (\"57/03\", \"24/25\")");
+    case Aside::Fee:
+        return QStringLiteral("a fee");
+    case Aside::Lane:
+        return QStringLiteral("a lane, a stand or a target");
     case Aside::BesideADistance:
         return QStringLiteral("beside a distance: a date, a time, a lane, a target, a fee, a count or a numbering");
     case Aside::TenWithoutWeapon:
@@ -293,13 +299,6 @@ std::optional<WeaponNamed> weaponAt(QStringView text)
     return std::nullopt;
 }
 
-// The words naming a passage, a series, a group or a number ("Stich 12", "Gruppe 3", "Nr. 4").
-QString numberingWords()
-{
-    return QStringLiteral("stich|passe|passage|serie|série|series|gruppe|groupe|gruppo|group|équipe|equipe|team|squadra"
-                          "|ablösung|relève|releve|nummer|numéro|numero|number|nr|no|n°");
-}
-
 // The months, in four languages, accented or not, and as they are shortened.
 QString monthWords()
 {
@@ -316,85 +315,147 @@ QString currencyWords()
     return QStringLiteral("fr|frs|sfr|chf|eur|€");
 }
 
+// Which side of a number a word stands on.
+enum class Side { Before, After };
+
+// A word right beside a number that says what the number is, in four languages. Most say so wherever
+// they stand ("18 Schuss", "Stich 12", "Fr. 50"); the others only beside a distance, where a number
+// one shoots at could otherwise be one ("Feldschiessen, Stand 25" is 25, "Stand 25, 300 m" is 300).
+struct Label {
+    Side side;
+    Aside reason;
+    bool alone;    // it says so wherever it stands
+    QString words; // alternatives of a regular expression; after a number, blanks or a hyphen may go before
+    QString other; // after a number, a pattern of its own beside them ("25%")
+};
+
+const std::vector<Label>& labels()
+{
+    static const std::vector<Label> all = {
+        // A day: a month, where the number can be one ("25 mai", "fevrier 25").
+        {Side::Before, Aside::Date, true, monthWords(), {}},
+        {Side::After, Aside::Date, true, {}, QStringLiteral("\\s*(") + monthWords() + QStringLiteral(")(?!\\p{L})")},
+        // A passage's, a series', a group's number, or a number ("Stich 12", "Gruppe 3", "Nr. 4").
+        {Side::Before, Aside::Numbering, true,
+         QStringLiteral("stich|passe|passage|serie|série|series|gruppe|groupe|gruppo|group|équipe|equipe|team|squadra"
+                        "|ablösung|relève|releve|nummer|numéro|numero|number|nr|no|n°"),
+         {}},
+        {Side::Before, Aside::Amount, true, currencyWords(), {}},
+        {Side::Before, Aside::Fee, false, QStringLiteral("einsatz|startgeld|mise|finance|tassa|quota|fee"), {}},
+        {Side::Before, Aside::Lane, false,
+         QStringLiteral("stand|stände|staende|scheibe|scheiben|bahn|bahnen|platz|rotte|läger|cible|cibles|poste"
+                        "|bersaglio|linea|lane|target"),
+         {}},
+        {Side::Before, Aside::Time, false,
+         QStringLiteral("start|beginn|um|ab|dès|des|ore|alle|dalle|from|début|debut|inizio|at"), {}},
+        {Side::After, Aside::Count, true,
+         QStringLiteral("schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*"
+                        "|jaehr\\p{L}*|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben"
+                        "|stände|staende|tage|tagen|coup|coups|cps|ans|année|années|annee|annees|participant"
+                        "|participants|tireurs|tireuses|point|points|pts|séries|passes|cibles|stands|jours|colpi|colpo"
+                        "|anni|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|shot|shots|year|years"
+                        "|shooters|targets|days|patronen|patrone|cartouches|cartucce|cartridges|rounds"),
+         {}},
+        {Side::After, Aside::Time, true, QStringLiteral("uhr|h|heure|heures|ore(?!\\s*\\d)|hours"), {}},
+        {Side::After, Aside::Share, true, QStringLiteral("prozent|percent|pour\\s*cent|per\\s*cento"),
+         QStringLiteral("\\s*%")},
+        // A currency after a number, unless it is the next amount's ("300 Fr. 20.-").
+        {Side::After, Aside::Amount, true, QStringLiteral("franken|francs|franc|franchi"),
+         QStringLiteral("\\s*(") + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)")},
+    };
+    return all;
+}
+
+// Where a label's words stand: after a number, right after its end; before one, at a text's end,
+// with or without a full stop.
+const QRegularExpression& labelPattern(const Label& label)
+{
+    static const std::vector<QRegularExpression> patterns = [] {
+        std::vector<QRegularExpression> p;
+        for (const Label& l : labels())
+            p.emplace_back(l.side == Side::Before
+                               ? QStringLiteral("(?<!\\p{L})(") + l.words + QStringLiteral(")\\.?\\s*$")
+                               : QStringList{l.words.isEmpty() ? QString()
+                                                               : QStringLiteral("\\s*-?\\s*(") + l.words
+                                                                     + QStringLiteral(")(?!\\p{L})"),
+                                             l.other}
+                                     .filter(QRegularExpression(QStringLiteral(".")))
+                                     .join(QLatin1Char('|')),
+                           kWordOptions);
+        return p;
+    }();
+    return patterns[size_t(&label - labels().data())];
+}
+
 bool aDay(const NumberInText& n)
 {
     return n.value && *n.value >= 1 && *n.value <= 31;
 }
 
-// What a word next to a number makes of it, in four languages: a day when it is a month and the
-// number can be one ("25 mai", "fevrier 25"); a count, a time, an amount, a share or a numbering
-// when it names what the number counts ("18 Schuss", "10 Uhr", "Fr. 50", "25%", "Stich 25").
-Aside labelAfter(const QString& text, const NumberInText& n)
+// Whether a label's word stands right before a text's index ("Stich 12": what follows is its number).
+bool labelBefore(const Label& label, const QString& text, qsizetype index)
 {
-    static const QRegularExpression month(QStringLiteral("\\s*(") + monthWords() + QStringLiteral(")(?!\\p{L})"),
-                                          kWordOptions);
-    // After blanks or a hyphen ("25-jähriges").
-    static const QRegularExpression count(
-        QStringLiteral("\\s*-?\\s*(schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*"
-                       "|jaehr\\p{L}*|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben"
-                       "|stände|staende|tage|tagen|coup|coups|cps|ans|année|années|annee|annees|participant"
-                       "|participants|tireurs|tireuses|point|points|pts|séries|passes|cibles|stands|jours|colpi|colpo"
-                       "|anni|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|shot|shots|year|years"
-                       "|shooters|targets|days|patronen|patrone|cartouches|cartucce|cartridges|rounds)(?!\\p{L})"),
-        kWordOptions);
-    static const QRegularExpression time(
-        QStringLiteral("\\s*-?\\s*(uhr|h|heure|heures|ore(?!\\s*\\d)|hours)(?!\\p{L})"), kWordOptions);
-    static const QRegularExpression share(
-        QStringLiteral("\\s*-?\\s*(prozent|percent|pour\\s*cent|per\\s*cento)(?!\\p{L})|\\s*%"), kWordOptions);
-    // A currency, unless it is the next amount's ("300 Fr. 20.-").
-    static const QRegularExpression amount(QStringLiteral("\\s*-?\\s*(franken|francs|franc|franchi)(?!\\p{L})|\\s*(")
-                                               + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)"),
-                                           kWordOptions);
-    auto at = [&](const QRegularExpression& re) {
-        return re.match(text, n.end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-            .hasMatch();
-    };
-    if (aDay(n) && at(month))
-        return Aside::Date;
-    if (at(count))
-        return Aside::Count;
-    // 300, and a distance's name ("SM50"), are a distance before any weapon's name.
-    const Distance* d = distanceAt(n.value);
-    if (const std::optional<WeaponNamed> w = weaponAt(QStringView(text).mid(n.end));
-        w && !(d && d->always) && !n.coded && (w->plural || !w->shotAt(n.value)))
-        return Aside::Count;
-    if (at(time))
-        return Aside::Time;
-    if (at(share))
-        return Aside::Share;
-    return at(amount) ? Aside::Amount : Aside::None;
+    return labelPattern(label).match(QStringView(text).left(index)).hasMatch();
 }
 
-// A regular expression that finds one of the words (alternatives) right before the end of a text,
-// with or without a full stop.
-QRegularExpression wordsAtEnd(const QString& words)
+bool labelAfter(const Label& label, const QString& text, qsizetype index)
 {
-    return QRegularExpression(QStringLiteral("(?<!\\p{L})(") + words + QStringLiteral(")\\.?\\s*$"), kWordOptions);
+    return labelPattern(label)
+        .match(text, index, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+        .hasMatch();
+}
+
+const Label& labelOf(Side side, Aside reason)
+{
+    for (const Label& l : labels())
+        if (l.side == side && l.reason == reason)
+            return l;
+    Q_UNREACHABLE();
 }
 
 // Whether a word naming a passage, a series, a group or a number stands right before a text's
 // index ("Stich 12", "Gruppe 3", "Nr. 4"): what follows is its number.
 bool numberingBefore(const QString& text, qsizetype start)
 {
-    static const QRegularExpression words = wordsAtEnd(numberingWords());
-    return words.match(QStringView(text).left(start)).hasMatch();
+    return labelBefore(labelOf(Side::Before, Aside::Numbering), text, start);
 }
 
+// What the words a number stands after make of it wherever it stands: a day when they are a month and
+// the number can be one ("25 mai"); a count, a time, an amount or a share when they name what the number
+// counts ("18 Schuss", "10 Uhr", "25%"); and weapons counted ("10 Gewehre", "25 Stgw").
+Aside labelAfter(const QString& text, const NumberInText& n)
+{
+    for (const Label& l : labels())
+        if (l.side == Side::After && l.alone && (l.reason != Aside::Date || aDay(n)) && labelAfter(l, text, n.end))
+            return l.reason;
+    // 300, and a distance's name ("SM50"), are a distance before any weapon's name.
+    const Distance* d = distanceAt(n.value);
+    if (const std::optional<WeaponNamed> w = weaponAt(QStringView(text).mid(n.end));
+        w && !(d && d->always) && !n.coded && (w->plural || !w->shotAt(n.value)))
+        return Aside::Count;
+    return Aside::None;
+}
+
+// What the words a number stands before make of it wherever it stands: a day, a passage's or a
+// group's number ("Stich 25", "Nr. 50", not "Gruppe 300"), an amount ("Fr. 50").
 Aside labelBefore(const QString& text, const NumberInText& n)
 {
-    static const QRegularExpression month = wordsAtEnd(monthWords());
-    static const QRegularExpression currency = wordsAtEnd(currencyWords());
     // After "de", "di", "of" the word for a group or a passage names a kind of shooting ("Tir de
     // groupe 300", "Tiro di gruppo 300"), not what the number counts.
     static const QRegularExpression kind(QStringLiteral("(?<!\\p{L})(de|di|du|of)\\s+\\p{L}+\\.?\\s*$"), kWordOptions);
-    const QStringView before = QStringView(text).left(n.start);
-    if (aDay(n) && month.match(before).hasMatch())
-        return Aside::Date;
-    // Passages, series, groups and teams are numbered below a hundred: 300 after such a word is the
-    // distance they are shot at ("Gruppe 300", "Stich 300"), as in "Gruppenstich 300".
-    if (numberingBefore(text, n.start) && n.value.value_or(0) < 100 && !kind.match(before).hasMatch())
-        return Aside::Numbering;
-    return currency.match(before).hasMatch() ? Aside::Amount : Aside::None;
+    for (const Label& l : labels()) {
+        if (l.side != Side::Before || !l.alone || !labelBefore(l, text, n.start))
+            continue;
+        if (l.reason == Aside::Date && !aDay(n))
+            continue;
+        // Passages, series, groups and teams are numbered below a hundred: 300 after such a word is the
+        // distance they are shot at ("Gruppe 300", "Stich 300"), as in "Gruppenstich 300".
+        if (l.reason == Aside::Numbering
+            && (n.value.value_or(0) >= 100 || kind.match(QStringView(text).left(n.start)).hasMatch()))
+            continue;
+        return l.reason;
+    }
+    return Aside::None;
 }
 
 // The numbers standing in a text: runs of digits, a separator between two digits ("3'300", "1.300",
@@ -564,17 +625,13 @@ bool airGunNamed(const QString& text)
 // The words before a number that say what it numbers, beside a distance: a passage, a fee, a stand,
 // a lane, a target, a start ("Stich 10, 300 m", "Einsatz 25, 300 m", "Stand 10, 300 m"); or a number
 // before it whose part it is ("2026/25, 50 m").
-bool labelledBefore(QStringView text)
+bool labelledBefore(const QString& text, qsizetype head)
 {
-    static const QRegularExpression words(
-        QStringLiteral("((?<!\\p{L})(") + numberingWords()
-            + QStringLiteral(
-                "|einsatz|startgeld|mise|finance|tassa|quota|fee|stand|st\u00e4nde|staende|scheibe"
-                "|scheiben|bahn|bahnen|platz|rotte|l\u00e4ger|cible|cibles|poste|bersaglio|linea|lane|target"
-                "|start|beginn|um|ab|d\u00e8s|des|ore|alle|dalle|from|d\u00e9but|debut|inizio|at)\\.?"
-                "|\\d\\s*[/.:\\-\u2013]?)\\s*$"),
-        kWordOptions);
-    return words.match(text).hasMatch();
+    static const QRegularExpression number(QStringLiteral("\\d\\s*[/.:\\-\u2013]?\\s*$"));
+    for (const Label& l : labels())
+        if (l.side == Side::Before && (l.reason == Aside::Numbering || !l.alone) && labelBefore(l, text, head))
+            return true;
+    return number.match(QStringView(text).left(head)).hasMatch();
 }
 
 // The reader's work on one description: its numbers, and for each why it names no distance.
@@ -814,7 +871,7 @@ private:
                 if (m_numbers[i].coded)
                     return true;
                 if (listable(i)
-                    && (i > other ? endsAList(i) : !labelledBefore(QStringView(m_text).left(m_numbers[i].head))))
+                    && (i > other ? endsAList(i) : !labelledBefore(m_text, m_numbers[i].head)))
                     return true;
                 if (firstKind || !comma.match(between).hasMatch())
                     return false;
