@@ -336,19 +336,28 @@ const std::vector<Label>& labels()
         {Side::Before, Aside::Date, true, monthWords(), {}},
         {Side::After, Aside::Date, true, {}, QStringLiteral("\\s*(") + monthWords() + QStringLiteral(")(?!\\p{L})")},
         // A passage's, a series', a group's number, or a number ("Stich 12", "Gruppe 3", "Nr. 4").
-        {Side::Before, Aside::Numbering, true,
+        {Side::Before,
+         Aside::Numbering,
+         true,
          QStringLiteral("stich|passe|passage|serie|série|series|gruppe|groupe|gruppo|group|équipe|equipe|team|squadra"
                         "|ablösung|relève|releve|nummer|numéro|numero|number|nr|no|n°"),
          {}},
         {Side::Before, Aside::Amount, true, currencyWords(), {}},
         {Side::Before, Aside::Fee, false, QStringLiteral("einsatz|startgeld|mise|finance|tassa|quota|fee"), {}},
-        {Side::Before, Aside::Lane, false,
+        {Side::Before,
+         Aside::Lane,
+         false,
          QStringLiteral("stand|stände|staende|scheibe|scheiben|bahn|bahnen|platz|rotte|läger|cible|cibles|poste"
                         "|bersaglio|linea|lane|target"),
          {}},
-        {Side::Before, Aside::Time, false,
-         QStringLiteral("start|beginn|um|ab|dès|des|ore|alle|dalle|from|début|debut|inizio|at"), {}},
-        {Side::After, Aside::Count, true,
+        {Side::Before,
+         Aside::Time,
+         false,
+         QStringLiteral("start|beginn|um|ab|dès|des|ore|alle|dalle|from|début|debut|inizio|at"),
+         {}},
+        {Side::After,
+         Aside::Count,
+         true,
          QStringLiteral("schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*"
                         "|jaehr\\p{L}*|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben"
                         "|stände|staende|tage|tagen|coup|coups|cps|ans|année|années|annee|annees|participant"
@@ -802,28 +811,23 @@ private:
     // written as a distance's name ("SM50", "50er") stands for it ("Pistole 25, Stand 10"), and so does
     // a 10 where an air gun is named; where none of these stands either, a 10 names nothing
     // ("Feldschiessen, Stand 10") and a 50 or 25 stays a distance. A number without its unit beside
-    // those is a distance listed with them where a weapon's name stands beside it ("Gewehr 300 m und
-    // Pistole 25"), where a range or a choice joins it to one of them and no word after it says what it
-    // counts ("300 m und 50", "300er/50er", not "300 m und 25 Gruppen"), where a comma or a blank lists
-    // it after one and nothing but the end, another distance or a weapon's name follows it ("Tir 300,
-    // 50", not "FS 300, 25 Gruppen"), where they list it before one and no word before it says what it
-    // numbers ("Tir 50, 300", not "Einsatz 25, 300 m"), or where, written as a distance's name, it
-    // stands next to one ("FS 300m 50er", "G300 P25"). Beside a number without its unit, a comma lists
-    // as a choice does ("Pistole 25, 50").
+    // those is a distance of its own where a weapon's name stands beside it ("Gewehr 300 m und Pistole
+    // 25"), where it is listed after one or before one, or joined to one by a choice, or where, written
+    // as a distance's name, it stands next to one ("FS 300m 50er", "G300 P25").
     void setAsideBareBesideADistance()
     {
-        std::vector<bool> kept(m_numbers.size());
+        m_kept.assign(m_numbers.size(), false);
         auto keep = [&](auto which) {
             bool any = false;
             for (size_t i = 0; i < m_numbers.size(); ++i) {
-                kept[i] = distance(i) && which(i);
-                any = any || kept[i];
+                m_kept[i] = distance(i) && which(i);
+                any = any || m_kept[i];
             }
             return any;
         };
-        const bool firstKind = keep([&](size_t i) { return !bare(i); });
+        m_firstKind = keep([&](size_t i) { return !bare(i); });
         const WeaponNamed airGun{airGunNamed(m_text) ? &airGuns() : nullptr};
-        if (!firstKind && !keep([&](size_t i) {
+        if (!m_firstKind && !keep([&](size_t i) {
                 return besideWeapon(i) || m_numbers[i].coded || (airGun.weapon && airGun.shotAt(m_numbers[i].value));
             })) {
             for (size_t i = 0; i < m_numbers.size(); ++i)
@@ -831,75 +835,118 @@ private:
                     m_aside[i] = Aside::TenWithoutWeapon;
             return;
         }
-        static const QRegularExpression list(QStringLiteral("^\\s*[,;]?\\s*$"));
-        static const QRegularExpression comma(QStringLiteral("[,;]"));
-        // A word after a number says what it counts, unless it names a position, which a distance is
-        // shot in ("Tir 300 et 50 couché").
-        const QString positions
-            = QStringLiteral("(liegend|kniend|stehend|couch\u00e9|couche|\u00e0 genou|a genou|debout"
-                             "|a terra|in ginocchio|in piedi|prone|kneeling|standing)(?!\\p{L})");
-        static const QRegularExpression position(QStringLiteral("^\\s*") + positions, kWordOptions);
-        static const QRegularExpression counted(QStringLiteral("^\\s*(?!") + positions + QStringLiteral(")\\p{L}"),
-                                                kWordOptions);
-        static const QRegularExpression end(QStringLiteral("^[\\s.)\\]]*$"));
-        // The text between two numbers, from the first one's unit to the second one's glued letters.
-        auto gap = [&](size_t a, size_t b) {
-            return QStringView(m_text).mid(m_numbers[a].tail, m_numbers[b].head - m_numbers[a].tail);
-        };
-        // A comma or a blank lists a 10 as a distance only where a weapon shot at it is named: alone,
-        // it names nothing ("Feldschiessen 300 m, 10").
-        auto listable = [&](size_t i) {
-            const Distance* d = distanceAt(m_numbers[i].value);
-            return !d || !d->aloneNeedsWeapon || weaponNamedShotAt(m_text, d->metres);
-        };
-        // Whether nothing follows number i but the end, a position, or another such number listed or
-        // joined to it ("Tir 300, 50, 25"), not one that counts ("300 m, 25-50 Gruppen").
-        auto endsAList = [&](size_t i) {
-            for (size_t k = i;; ++k) {
-                const QStringView after = QStringView(m_text).mid(m_numbers[k].tail);
-                if (end.match(after).hasMatch() || position.match(after).hasMatch())
-                    return true;
-                if (k + 1 == m_numbers.size() || !distance(k + 1) || !listable(k + 1)
-                    || !(list.match(gap(k, k + 1)).hasMatch() || joined(gap(k, k + 1))))
-                    return false;
-            }
-        };
-        // Number i beside number `other`.
-        auto joinedTo = [&](size_t i, size_t other) {
-            const QStringView between = gap(std::min(i, other), std::max(i, other));
-            if (list.match(between).hasMatch()) {
-                if (m_numbers[i].coded)
-                    return true;
-                if (listable(i)
-                    && (i > other ? endsAList(i) : !labelledBefore(m_text, m_numbers[i].head)))
-                    return true;
-                if (firstKind || !comma.match(between).hasMatch())
-                    return false;
-            } else if (!joined(between)) {
-                return false;
-            }
-            // A word right after it is what it counts, unless a number joined to it follows.
-            const bool listGoesOn = i + 1 < m_numbers.size() && joined(gap(i, i + 1));
-            return listGoesOn || !counted.match(QStringView(m_text).mid(m_numbers[i].tail)).hasMatch();
-        };
         for (bool grew = true; grew;) {
             grew = false;
             for (size_t i = 0; i < m_numbers.size(); ++i) {
-                if (!distance(i) || kept[i])
+                if (!distance(i) || m_kept[i])
                     continue;
-                if (besideWeapon(i) || (i > 0 && kept[i - 1] && joinedTo(i, i - 1))
-                    || (i + 1 < m_numbers.size() && kept[i + 1] && joinedTo(i, i + 1)))
-                    kept[i] = grew = true;
+                if (besideWeapon(i) || (i > 0 && m_kept[i - 1] && besideKept(i, i - 1))
+                    || (i + 1 < m_numbers.size() && m_kept[i + 1] && besideKept(i, i + 1)))
+                    m_kept[i] = grew = true;
             }
         }
         for (size_t i = 0; i < m_numbers.size(); ++i)
-            if (distance(i) && !kept[i])
+            if (distance(i) && !m_kept[i])
                 m_aside[i] = Aside::BesideADistance;
+    }
+
+    // The text between two numbers, from the first one's unit to the second one's glued letters.
+    QStringView gap(size_t a, size_t b) const
+    {
+        return QStringView(m_text).mid(m_numbers[a].tail, m_numbers[b].head - m_numbers[a].tail);
+    }
+    // Whether only a comma or a blank stands between two numbers.
+    static bool listedBy(QStringView between)
+    {
+        static const QRegularExpression list(QStringLiteral("^\\s*[,;]?\\s*$"));
+        return list.match(between).hasMatch();
+    }
+    // A comma or a blank lists a 10 as a distance only where a weapon shot at it is named: alone, it
+    // names nothing ("Feldschiessen 300 m, 10").
+    bool listable(size_t i) const
+    {
+        const Distance* d = distanceAt(m_numbers[i].value);
+        return !d || !d->aloneNeedsWeapon || weaponNamedShotAt(m_text, d->metres);
+    }
+
+    // Number i, a number without its unit, beside number `other`, a distance: a distance of its own
+    // where it is listed after it or before it, or joined to it by a choice.
+    bool besideKept(size_t i, size_t other) const
+    {
+        if (listedBy(gap(std::min(i, other), std::max(i, other))) && (i > other ? listedAfter(i) : listedBefore(i)))
+            return true;
+        return joinedByChoice(i, other);
+    }
+
+    // Listed after a distance by a comma or a blank, and nothing but the end, a position or another
+    // such number follows ("Tir 300, 50", "Endschiessen 300 50", "Tir 300, 50, 25", not "FS 300, 25
+    // Gruppen"); or written as a distance's name ("FS 300m 50er").
+    bool listedAfter(size_t i) const { return m_numbers[i].coded || (listable(i) && endsAList(i)); }
+
+    // Whether nothing follows number i but the end, a position, or another such number listed or
+    // joined to it ("Tir 300, 50, 25"), not one that counts ("300 m, 25-50 Gruppen").
+    bool endsAList(size_t i) const
+    {
+        static const QRegularExpression end(QStringLiteral("^[\\s.)\\]]*$"));
+        for (size_t k = i;; ++k) {
+            const QStringView after = QStringView(m_text).mid(m_numbers[k].tail);
+            if (end.match(after).hasMatch() || positionAt(after))
+                return true;
+            if (k + 1 == m_numbers.size() || !distance(k + 1) || !listable(k + 1)
+                || !(listedBy(gap(k, k + 1)) || joined(gap(k, k + 1))))
+                return false;
+        }
+    }
+
+    // Listed before a distance by a comma or a blank, with no word before it for what it numbers
+    // ("Tir 50, 300", not "Einsatz 25, 300 m"); or written as a distance's name ("50er, 300 m").
+    bool listedBefore(size_t i) const
+    {
+        return m_numbers[i].coded || (listable(i) && !labelledBefore(m_text, m_numbers[i].head));
+    }
+
+    // Joined to a distance by a range or a choice, however written, and no word after it says what it
+    // counts ("300 m und 50", "25 oppure 50", "300er od. 50er", "25, evtl. 50", not "300 m und 25
+    // Gruppen"). Beside a number without its unit, a comma lists as a choice does ("Pistole 25, 50").
+    bool joinedByChoice(size_t i, size_t other) const
+    {
+        static const QRegularExpression comma(QStringLiteral("[,;]"));
+        const QStringView between = gap(std::min(i, other), std::max(i, other));
+        if (listedBy(between)) {
+            if (m_firstKind || !comma.match(between).hasMatch())
+                return false;
+        } else if (!joined(between)) {
+            return false;
+        }
+        // A word right after it is what it counts, unless a number joined to it follows.
+        const bool listGoesOn = i + 1 < m_numbers.size() && joined(gap(i, i + 1));
+        return listGoesOn || !countedAt(QStringView(m_text).mid(m_numbers[i].tail));
+    }
+
+    // A word after a number says what it counts, unless it names a position, which a distance is shot
+    // in ("Tir 300 et 50 couché").
+    static QString positions()
+    {
+        return QStringLiteral("(liegend|kniend|stehend|couch\u00e9|couche|\u00e0 genou|a genou|debout"
+                              "|a terra|in ginocchio|in piedi|prone|kneeling|standing)(?!\\p{L})");
+    }
+    static bool positionAt(QStringView text)
+    {
+        static const QRegularExpression position(QStringLiteral("^\\s*") + positions(), kWordOptions);
+        return position.match(text).hasMatch();
+    }
+    static bool countedAt(QStringView text)
+    {
+        static const QRegularExpression counted(QStringLiteral("^\\s*(?!") + positions() + QStringLiteral(")\\p{L}"),
+                                                kWordOptions);
+        return counted.match(text).hasMatch();
     }
 
     const QString& m_text;
     std::vector<NumberInText> m_numbers;
     std::vector<Aside> m_aside;
+    std::vector<bool> m_kept; // the distances the second step keeps
+    bool m_firstKind = false; // a distance with its unit, or 300 however written, stands
 };
 
 } // namespace
