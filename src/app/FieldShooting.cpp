@@ -96,6 +96,7 @@ const Weapon& airGuns()
 struct WeaponNamed {
     const Weapon* weapon = nullptr;
     bool plural = false;
+    qsizetype end = 0; // where its name ends in the text it was read from
     bool shotAt(std::optional<int> metres) const
     {
         return metres && std::find(weapon->at.begin(), weapon->at.end(), *metres) != weapon->at.end();
@@ -121,6 +122,7 @@ enum class Aside {
     InACode,
     Fee,
     Lane,
+    Category,
     BesideADistance,
     TenWithoutWeapon,
 };
@@ -162,6 +164,8 @@ QString reasonText(Aside why)
         return QStringLiteral("a fee");
     case Aside::Lane:
         return QStringLiteral("a lane, a stand or a target");
+    case Aside::Category:
+        return QStringLiteral("a category or a class");
     case Aside::BesideADistance:
         return QStringLiteral("beside a distance: a date, a time, a lane, a target, a fee, a count or a numbering");
     case Aside::TenWithoutWeapon:
@@ -294,9 +298,28 @@ std::optional<WeaponNamed> weaponAt(QStringView text)
     }();
     for (const bool plural : {true, false})
         for (size_t k = 0; k < patterns.size(); ++k)
-            if ((plural ? patterns[k].first : patterns[k].second).match(text).hasMatch())
-                return WeaponNamed{&weapons()[k], plural};
+            if (const QRegularExpressionMatch m = (plural ? patterns[k].first : patterns[k].second).match(text);
+                m.hasMatch())
+                return WeaponNamed{&weapons()[k], plural, m.capturedEnd()};
     return std::nullopt;
+}
+
+// The weapons a text begins with, one or several written as one with slashes ("Gewehr/Pistole").
+std::vector<WeaponNamed> weaponsAt(QStringView text)
+{
+    static const QRegularExpression slash(QStringLiteral("^\\s*/\\s*"));
+    std::vector<WeaponNamed> named;
+    for (qsizetype at = 0;;) {
+        std::optional<WeaponNamed> w = weaponAt(text.mid(at));
+        if (!w)
+            return named;
+        w->end += at;
+        named.push_back(*w);
+        const QRegularExpressionMatch m = slash.match(text.mid(w->end));
+        if (!m.hasMatch())
+            return named;
+        at = w->end + m.capturedEnd();
+    }
 }
 
 // The months, in four languages, accented or not, and as they are shortened.
@@ -351,6 +374,11 @@ const std::vector<Label>& labels()
                         "|bersaglio|linea|lane|target"),
          {}},
         {Side::Before,
+         Aside::Category,
+         false,
+         QStringLiteral("kat|kategorie|klasse|catégorie|categorie|cat|categoria|classe|class|category"),
+         {}},
+        {Side::Before,
          Aside::Time,
          false,
          QStringLiteral("start|beginn|um|ab|dès|des|ore|alle|dalle|from|début|debut|inizio|at"),
@@ -381,16 +409,17 @@ const QRegularExpression& labelPattern(const Label& label)
 {
     static const std::vector<QRegularExpression> patterns = [] {
         std::vector<QRegularExpression> p;
-        for (const Label& l : labels())
+        for (const Label& l : labels()) {
+            QStringList after;
+            if (!l.words.isEmpty())
+                after << QStringLiteral("\\s*-?\\s*(") + l.words + QStringLiteral(")(?!\\p{L})");
+            if (!l.other.isEmpty())
+                after << l.other;
             p.emplace_back(l.side == Side::Before
                                ? QStringLiteral("(?<!\\p{L})(") + l.words + QStringLiteral(")\\.?\\s*$")
-                               : QStringList{l.words.isEmpty() ? QString()
-                                                               : QStringLiteral("\\s*-?\\s*(") + l.words
-                                                                     + QStringLiteral(")(?!\\p{L})"),
-                                             l.other}
-                                     .filter(QRegularExpression(QStringLiteral(".")))
-                                     .join(QLatin1Char('|')),
+                               : after.join(QLatin1Char('|')),
                            kWordOptions);
+        }
         return p;
     }();
     return patterns[size_t(&label - labels().data())];
@@ -401,10 +430,25 @@ bool aDay(const NumberInText& n)
     return n.value && *n.value >= 1 && *n.value <= 31;
 }
 
-// Whether a label's word stands right before a text's index ("Stich 12": what follows is its number).
+// Whether a label's word ends a text ("Stich 12": what follows is its number).
+bool labelEnds(const Label& label, QStringView before)
+{
+    return labelPattern(label).match(before).hasMatch();
+}
+
 bool labelBefore(const Label& label, const QString& text, qsizetype index)
 {
-    return labelPattern(label).match(QStringView(text).left(index)).hasMatch();
+    return labelEnds(label, QStringView(text).left(index));
+}
+
+// The reason of the first label of `reasons` whose word ends a text; none where none does.
+Aside labelEnding(QStringView before, std::initializer_list<Aside> reasons)
+{
+    for (const Label& l : labels())
+        if (l.side == Side::Before && std::find(reasons.begin(), reasons.end(), l.reason) != reasons.end()
+            && labelEnds(l, before))
+            return l.reason;
+    return Aside::None;
 }
 
 bool labelAfter(const Label& label, const QString& text, qsizetype index)
@@ -437,12 +481,16 @@ Aside labelAfter(const QString& text, const NumberInText& n)
     for (const Label& l : labels())
         if (l.side == Side::After && l.alone && (l.reason != Aside::Date || aDay(n)) && labelAfter(l, text, n.end))
             return l.reason;
-    // 300, and a distance's name ("SM50"), are a distance before any weapon's name.
+    // 300, and a distance's name ("SM50"), are a distance before any weapon's name. Of a weapon
+    // written as one with others ("25 Gewehr/Pistole"), another shot at the distance may be its.
     const Distance* d = distanceAt(n.value);
-    if (const std::optional<WeaponNamed> w = weaponAt(QStringView(text).mid(n.end));
-        w && !(d && d->always) && !n.coded && (w->plural || !w->shotAt(n.value)))
-        return Aside::Count;
-    return Aside::None;
+    const std::vector<WeaponNamed> named = weaponsAt(QStringView(text).mid(n.end));
+    if (named.empty() || (d && d->always) || n.coded)
+        return Aside::None;
+    const bool counted = named.front().plural || std::none_of(named.begin(), named.end(), [&](const WeaponNamed& w) {
+                             return !w.plural && w.shotAt(n.value);
+                         });
+    return counted ? Aside::Count : Aside::None;
 }
 
 // What the words a number stands before make of it wherever it stands: a day, a passage's or a
@@ -558,21 +606,44 @@ std::vector<NumberInText> numbersIn(const QString& text)
     return numbers;
 }
 
+// The words that offer a choice of distances, in four languages, written out, shortened or doubled
+// ("oder", "od.", "o.", "bzw", "respektive", "und/oder", "ou bien", "oppure", "e/o", "and/or"), and
+// those that hedge one, alone or after a choice ("evtl.", "auch", "oder auch", "ou éventuellement").
+QString choiceWords()
+{
+    static const QString hedges = QStringLiteral("evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|aussi|anche|"
+                                                 "\u00e9ventuellement|eventuellement|eventualmente");
+    return QStringLiteral(
+               "or|oder|ou|od\\.|o\\.|bzw\\.?|beziehungsweise|resp\\.?|respektive|respectivement|rispettivamente"
+               "|risp\\.?|respectively|wahlweise|alternativ|alternativement|alternativamente|alternatively"
+               "|und\\s*/\\s*oder|ou\\s+bien|ou\\s+alors|et\\s*/\\s*ou|voire|oppure|ovvero|ossia|e\\s*/\\s*o"
+               "|and\\s*/\\s*or|or\\s+else|or\\s+possibly|(oder|ou|o|or|od\\.?)\\s+(")
+           + hedges + QStringLiteral("|also)|") + hedges;
+}
+
 // Whether the text between two numbers joins them into one list of distances, each offered
-// ("25/50", "300 und 50", "25 ed 50", "25 ou 50", "25 oder 50", "25 or 50", written out, shortened,
-// doubled or hedged: "od.", "bzw", "respektive", "sowie", "und/oder", "ou bien", "oppure", "e/o",
-// "and/or", "evtl.", "oder auch"; a comma may stand before such a word), or into a span of them
-// ("25-50", "25 - 50", "25 bis 50", "25 à 50", "da 25 a 50", "25 to 50"), in the four languages.
+// ("25/50", "25 | 50", "300 und 50", "25 ed 50", "25 sowie 50", "25 nonché 50", or a choice, a comma
+// may stand before it: "25, evtl. 50"), or into a span of them ("25-50", "25 - 50", "25 bis 50", "25 à
+// 50", "da 25 a 50", "25 to 50"), in the four languages. "bis" spans only what stands right beside it:
+// after a comma it says up to what ("300 m, bis 25").
 bool joined(QStringView between)
 {
     static const QRegularExpression joiner(
-        QStringLiteral(
-            "^\\s*(/|\\+|&|,|;|-|\u2013|\u2014|u\\.|e|ed|o|od|\u00e0|a|au|,?\\s*(and|und|et|or|oder|ou|od\\.|bzw\\.?"
-            "|beziehungsweise|resp\\.?|respektive|sowie|plus|und\\s*/\\s*oder|ou\\s+bien|et\\s*/\\s*ou|ainsi\\s+que"
-            "|voire|oppure|ovvero|ossia|e\\s*/\\s*o|and\\s*/\\s*or|as\\s+well\\s+as|bis|to|evtl\\.?|eventuell"
-            "|allenfalls|oder\\s+auch|ou\\s+aussi|\u00e9ventuellement|eventualmente|o\\s+anche|or\\s+also))\\s*$"),
+        QStringLiteral("^\\s*(/|\\||\\+|&|,|;|-|\u2013|\u2014|u\\.|e|ed|o|od|\u00e0|a|au|bis|,?\\s*(and|und|et"
+                       "|sowie|plus|ainsi\\s+que|nonch\u00e9|nonche|as\\s+well\\s+as|to|")
+            + choiceWords() + QStringLiteral("))\\s*$"),
         kWordOptions);
     return joiner.match(between).hasMatch();
+}
+
+// Whether a number stands alone in brackets, or after a choice there, right after the text before it
+// ("300 (50)", "300 (evtl. 50)", "25 (oder 50)").
+bool inBrackets(QStringView before, QStringView after)
+{
+    static const QRegularExpression opening(
+        QStringLiteral("^\\s*[(\\[]\\s*((o|od|") + choiceWords() + QStringLiteral(")\\s*)?$"), kWordOptions);
+    static const QRegularExpression closing(QStringLiteral("^\\s*[)\\]]"));
+    return opening.match(before).hasMatch() && closing.match(after).hasMatch();
 }
 
 // Whether a weapon's name stands right before a text's end ("Pistole 25", "Luftgewehr 10"), also
@@ -592,8 +663,8 @@ bool weaponOrDistanceBefore(QStringView text, std::optional<int> metres)
         QStringLiteral(
             "(?<!\\p{L})(\\p{L}*(gewehr|pistol|fusil|fucil|karabiner|armbrust|arbal\u00e8t|arbalet|balestr"
             "|revolver|carabin|mousqueton|moschett|kleinkaliber|rifle|crossbow|stgw)"
-            "(?!\\p{L}*(stand|st\u00e4nde|staende|scheiben?|bahn|bahnen|platz|rotte|einsatz|startgeld|nummer"
-            "|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
+            "(?!\\p{L}*(stand|st\u00e4nde|staende|scheiben?|bahn|bahnen|platz|rotte|lauf|l\u00e4ufe|laeufe|einsatz"
+            "|startgeld|nummer|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
             "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
             "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
             "|air\\s+comprim[\u00e9e]e?|\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?)")
@@ -601,8 +672,15 @@ bool weaponOrDistanceBefore(QStringView text, std::optional<int> metres)
         kWordOptions);
     static const QRegularExpression pistol(QStringLiteral("(?<!\\p{L})p") + setOff, kWordOptions);
     static const QRegularExpression rifle(QStringLiteral("(?<!\\p{L})g") + setOff, kWordOptions);
-    return named.match(text).hasMatch() || ((metres == 50 || metres == 25) && pistol.match(text).hasMatch())
-           || ((metres == 300 || metres == 50) && rifle.match(text).hasMatch());
+    // After a word that is numbered or lettered, the letter is that word's ("Stand P 25", "Kat. G 50").
+    auto alone = [&](const QRegularExpression& letter) {
+        const QRegularExpressionMatch m = letter.match(text);
+        return m.hasMatch()
+               && labelEnding(text.left(m.capturedStart()), {Aside::Numbering, Aside::Lane, Aside::Category})
+                      == Aside::None;
+    };
+    return named.match(text).hasMatch() || ((metres == 50 || metres == 25) && alone(pistol))
+           || ((metres == 300 || metres == 50) && alone(rifle));
 }
 
 // Whether a weapon is named right after a number ("25 Pistole", "10 LG"); a number in a list that
@@ -629,18 +707,6 @@ bool airGunNamed(const QString& text)
                                             + airGuns().plurals + QStringLiteral(")(?!\\p{L})"),
                                         kWordOptions);
     return air.match(text).hasMatch();
-}
-
-// The words before a number that say what it numbers, beside a distance: a passage, a fee, a stand,
-// a lane, a target, a start ("Stich 10, 300 m", "Einsatz 25, 300 m", "Stand 10, 300 m"); or a number
-// before it whose part it is ("2026/25, 50 m").
-bool labelledBefore(const QString& text, qsizetype head)
-{
-    static const QRegularExpression number(QStringLiteral("\\d\\s*[/.:\\-\u2013]?\\s*$"));
-    for (const Label& l : labels())
-        if (l.side == Side::Before && (l.reason == Aside::Numbering || !l.alone) && labelBefore(l, text, head))
-            return true;
-    return number.match(QStringView(text).left(head)).hasMatch();
 }
 
 // The reader's work on one description: its numbers, and for each why it names no distance.
@@ -797,11 +863,14 @@ private:
         const Distance* d = distanceAt(n.value);
         return !n.unit && d && d->withoutUnit && !d->always;
     }
+    // A weapon's name before it, or after it unless it is a lane's, a target's or a stand's number
+    // ("Stand 10 Gewehr 300": the rifle's distance is 300).
     bool besideWeapon(size_t i) const
     {
         const NumberInText& n = m_numbers[i];
-        return weaponOrDistanceBefore(QStringView(m_text).left(n.head), n.value)
-               || weaponAfter(QStringView(m_text).mid(n.tail));
+        const QStringView before = QStringView(m_text).left(n.head);
+        return weaponOrDistanceBefore(before, n.value)
+               || (labelEnding(before, {Aside::Lane}) == Aside::None && weaponAfter(QStringView(m_text).mid(n.tail)));
     }
 
     // A distance with its unit, or 300 however written ("300 m", "300", "300er", "G300"), is what a
@@ -847,7 +916,17 @@ private:
         }
         for (size_t i = 0; i < m_numbers.size(); ++i)
             if (distance(i) && !m_kept[i])
-                m_aside[i] = Aside::BesideADistance;
+                m_aside[i] = besideADistance(i);
+    }
+
+    // Why a number without its unit beside a distance is none: what the word before it, or before the
+    // list it ends, says it is ("Einsatz 25", "Stand 25 oder 50, 300 m"), else any of those.
+    Aside besideADistance(size_t i) const
+    {
+        const Aside label = labelEnding(
+            QStringView(m_text).left(m_numbers[listStart(i)].head),
+            {Aside::Numbering, Aside::Amount, Aside::Fee, Aside::Lane, Aside::Category, Aside::Time, Aside::Date});
+        return label == Aside::None ? Aside::BesideADistance : label;
     }
 
     // The text between two numbers, from the first one's unit to the second one's glued letters.
@@ -878,19 +957,23 @@ private:
         return joinedByChoice(i, other);
     }
 
-    // Listed after a distance by a comma or a blank, and nothing but the end, a position or another
-    // such number follows ("Tir 300, 50", "Endschiessen 300 50", "Tir 300, 50, 25", not "FS 300, 25
+    // Listed after a distance by a comma or a blank, and nothing but the end, a position, the word for a
+    // kind or a stage of competition, a year or another such number follows ("Tir 300, 50", "Endschiessen
+    // 300 50", "Tir 300, 50, 25", "Tir 300, 50, Einzel", "Tir 300, 50 (2026)", not "FS 300, 25
     // Gruppen"); or written as a distance's name ("FS 300m 50er").
     bool listedAfter(size_t i) const { return m_numbers[i].coded || (listable(i) && endsAList(i)); }
 
-    // Whether nothing follows number i but the end, a position, or another such number listed or
-    // joined to it ("Tir 300, 50, 25"), not one that counts ("300 m, 25-50 Gruppen").
+    // Whether nothing follows number i but the end, a position, the word for a competition, a year, or
+    // another such number listed or joined to it ("Tir 300, 50, 25"), not one that counts ("300 m,
+    // 25-50 Gruppen").
     bool endsAList(size_t i) const
     {
         static const QRegularExpression end(QStringLiteral("^[\\s.)\\]]*$"));
+        static const QRegularExpression setOff(QStringLiteral("^[\\s,;:(\\[\\-\u2013\u2014]*$"));
         for (size_t k = i;; ++k) {
             const QStringView after = QStringView(m_text).mid(m_numbers[k].tail);
-            if (end.match(after).hasMatch() || positionAt(after))
+            if (end.match(after).hasMatch() || positionAt(after) || competitionAt(after)
+                || (k + 1 < m_numbers.size() && m_numbers[k + 1].year && setOff.match(gap(k, k + 1)).hasMatch()))
                 return true;
             if (k + 1 == m_numbers.size() || !distance(k + 1) || !listable(k + 1)
                 || !(listedBy(gap(k, k + 1)) || joined(gap(k, k + 1))))
@@ -898,12 +981,49 @@ private:
         }
     }
 
-    // Listed before a distance by a comma or a blank, with no word before it for what it numbers
-    // ("Tir 50, 300", not "Einsatz 25, 300 m"); or written as a distance's name ("50er, 300 m").
+    // Listed before a distance by a comma or a blank, where it, or the list it ends, opens the
+    // description or follows the word for shooting or for a distance, or a weapon's name ("Tir 50, 300",
+    // "50, 300 m", "Distanzen 50, 300", "Gewehr 50, 300 m"); or written as a distance's name ("50er, 300
+    // m"). After any other word or a year, it is what they say ("Einsatz 25, 300 m", "Jubiläum 50, 300
+    // m", "Feldschiessen 2026, 50, 300 m", "Stand 25 oder 50, 300 m").
     bool listedBefore(size_t i) const
     {
-        return m_numbers[i].coded || (listable(i) && !labelledBefore(m_text, m_numbers[i].head));
+        // A number right before it, by a blank or a sign, makes it that number's part ("2026/25, 50 m").
+        static const QRegularExpression partOf(QStringLiteral("\\d\\s*[/.:\\-\u2013]?\\s*$"));
+        if (m_numbers[i].coded)
+            return true;
+        if (!listable(i) || partOf.match(QStringView(m_text).left(m_numbers[i].head)).hasMatch())
+            return false;
+        // A list that goes on from a distance lists it; one that goes on from a year, a date or a name
+        // is theirs ("Feldschiessen 2026, 50, 300 m").
+        const size_t first = listStart(i);
+        if (joinedToTheOneBefore(first))
+            return distance(first - 1) && !bare(first - 1);
+        const NumberInText& n = m_numbers[first];
+        static const QRegularExpression opening(
+            QStringLiteral("(^|(?<!\\p{L})(tir|tiro|shooting|schiessen|distanz|distanzen|distances?|distanza|distanze))"
+                           "$"),
+            kWordOptions);
+        static const QRegularExpression signs(QStringLiteral("[^\\p{L}\\d]*$"), kWordOptions);
+        QStringView before = QStringView(m_text).left(n.head);
+        before = before.left(signs.match(before).capturedStart());
+        return opening.match(before).hasMatch() || weaponOrDistanceBefore(before, n.value);
     }
+
+    // The first number of the list number i ends: the numbers before it joined to it by a comma or a
+    // word ("Stand 25 oder 50, 300 m"), none of them a distance with its unit, a year, a date or a name.
+    size_t listStart(size_t i) const
+    {
+        auto plain = [&](size_t k) {
+            const NumberInText& n = m_numbers[k];
+            return n.value && n.own && !n.year && !n.date && !n.age && !(distance(k) && !bare(k));
+        };
+        size_t first = i;
+        while (joinedToTheOneBefore(first) && plain(first - 1))
+            --first;
+        return first;
+    }
+    bool joinedToTheOneBefore(size_t k) const { return k > 0 && (listedBy(gap(k - 1, k)) || joined(gap(k - 1, k))); }
 
     // Joined to a distance by a range or a choice, however written, and no word after it says what it
     // counts ("300 m und 50", "25 oppure 50", "300er od. 50er", "25, evtl. 50", not "300 m und 25
@@ -915,12 +1035,21 @@ private:
         if (listedBy(between)) {
             if (m_firstKind || !comma.match(between).hasMatch())
                 return false;
-        } else if (!joined(between)) {
+        } else if (!joined(between) && !(i > other && bracketedAfter(i))) {
             return false;
         }
         // A word right after it is what it counts, unless a number joined to it follows.
         const bool listGoesOn = i + 1 < m_numbers.size() && joined(gap(i, i + 1));
         return listGoesOn || !countedAt(QStringView(m_text).mid(m_numbers[i].tail));
+    }
+
+    // A bare 300, 50 or 25 in brackets right after a distance, alone or after a choice ("Pistole 25
+    // (50)", "Gewehr 300 (evtl. 50)").
+    bool bracketedAfter(size_t i) const
+    {
+        const Distance* d = distanceAt(m_numbers[i].value);
+        return i > 0 && d && d->withoutUnit && !d->aloneNeedsWeapon
+               && inBrackets(gap(i - 1, i), QStringView(m_text).mid(m_numbers[i].tail));
     }
 
     // A word after a number says what it counts, unless it names a position, which a distance is shot
@@ -935,9 +1064,24 @@ private:
         static const QRegularExpression position(QStringLiteral("^\\s*") + positions(), kWordOptions);
         return position.match(text).hasMatch();
     }
+    // The words for a kind or a stage of competition, and words ending in them ("Einzelwettkampf"): they
+    // name what the distances are shot in, not what a number counts.
+    static QString competitions()
+    {
+        return QStringLiteral("\\p{L}*(einzel|final|finale|meisterschaft|match|cup|wettkampf|individuel|individuelle"
+                              "|individuale|individual|championnat|campionato|championship|coupe|coppa|concours|gara"
+                              "|competition|comp\u00e9tition|competizione)(?!\\p{L})");
+    }
+    static bool competitionAt(QStringView text)
+    {
+        static const QRegularExpression competition(QStringLiteral("^[\\s,;:(\\[\\-\u2013\u2014]*") + competitions(),
+                                                    kWordOptions);
+        return competition.match(text).hasMatch();
+    }
     static bool countedAt(QStringView text)
     {
-        static const QRegularExpression counted(QStringLiteral("^\\s*(?!") + positions() + QStringLiteral(")\\p{L}"),
+        static const QRegularExpression counted(QStringLiteral("^\\s*(?!") + positions() + QStringLiteral("|")
+                                                    + competitions() + QStringLiteral(")\\p{L}"),
                                                 kWordOptions);
         return counted.match(text).hasMatch();
     }

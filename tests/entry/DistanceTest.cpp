@@ -329,6 +329,29 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Feldschiessen 300 m, 10", "300", "lane"},
         {"Feldschiessen 300 m, 25-50 Gruppen", "300", "count"},
         {"Stich 25, 300 m", "300", "numbering"},
+        // Listed before a distance, it is one only after nothing, the word for shooting or for a
+        // distance, or a weapon's name; after any other word, a year, or ending a list under a label,
+        // it is what they say. "bis" after a comma spans nothing.
+        {"Distanzen 50, 300", "none", "two distances"},
+        {"Gewehr 50, 300 m", "none", "two distances"},
+        {"Fr. 25, 300 m", "300", "amount"},
+        {"Kat. 25, 300 m", "300", "category"},
+        {"Jubiläum 50, 300 m", "300", "beside a distance"},
+        {"Feldschiessen 2026, 50, 300 m", "300", "year"},
+        {"Stand 25 oder 50, 300 m", "300", "lane"},
+        {"Scheiben 10 bis 25, 300 m", "300", "target"},
+        {"Feldschiessen 300 m, bis 25", "300", "beside a distance"},
+        // After a listed distance, the word for a competition or a year ends the list; a choice in
+        // brackets, or hedged, lists as "oder" does.
+        {"Tir 300, 50, Einzel", "none", "two distances"},
+        {"Pistole 25 oder 50 Meisterschaft", "none", "two distances"},
+        {"Tir 300, 50 (2026)", "none", "two distances"},
+        {"Jahresmeisterschaft 300, 50 und 25 Gewehr/Pistole", "none", "two distances"},
+        {"Gewehr 300 (evtl. 50)", "none", "two distances"},
+        {"Pistole 25 (50)", "none", "two distances"},
+        {"Pistolet 25 respectivement 50", "none", "two distances"},
+        {"Pistol 25 or else 50", "none", "two distances"},
+        {"Feldschiessen 300 (Stand 25)", "300", "lane"},
         // A weapon's name written short, set off or as the start of a word: its distance is one.
         {"Gewehr 300, Pist. 25", "none", "two distances"},
         {"G 300 m, P 25", "none", "two distances"},
@@ -343,6 +366,12 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Fusil 300 m, pistolet à air 10", "none", "two distances"},
         {"Pistole 50 m, Scheibe P 10", "50", "target"},
         {"Gewehr 300 m, Gewehrstand 10", "300", "lane"},
+        {"Feldschiessen 300 m, Gewehrlauf 25", "300", "beside a distance"},
+        {"Pistole 50 m, Stand P 25", "50", "beside a distance"},
+        {"Gewehr 300 m, Gruppe G 50", "300", "beside a distance"},
+        // A lane's number is the lane's, also before a weapon's name.
+        {"Stand 10 Gewehr 300", "300", "lane"},
+        {"Stand 25 Pistole 50 m", "50", "lane"},
         // A word glued to a number is that word and that number.
         {"Feldschiessen 300 m, Stand10", "300", "lane"},
         {"FS 300, Scheibe10", "300", "target"},

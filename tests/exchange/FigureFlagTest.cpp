@@ -241,6 +241,8 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"OP300", true},
         {"Feldschiessen 300 m, Stand10", true},
         {"Feldschiessen 300 m, 10 Gewehre", true},
+        {"Fr. 25, 300 m", true},
+        {"Stand 10 Gewehr 300", true},
         {"Tir en campagne 50 m 2026", false},
         {"Tir en campagne 3000", false},
         {"Tir en campagne 3'300 m", false},
@@ -251,6 +253,8 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Gewehr 300 und Pistole 25 m", false},
         {"Feldschiessen 300, 50", false},
         {"Gewehr 300, Pist. 25", false},
+        {"Gewehr 300 (evtl. 50)", false},
+        {"Tir 300, 50, Einzel", false},
     };
     gConnection->execute(QStringLiteral("UPDATE wertung SET figur = 3 WHERE wertungID = 1"));
     for (const auto& k : cases) {
