@@ -59,12 +59,24 @@ struct Weapon {
     std::vector<int> at;
 };
 
+// What the rest of a word that begins with a weapon's name names where the word names no weapon: a
+// run, a stand, a target or a lane ("Gewehrlauf", "Luftgewehrstand", "Luftpistolenscheibe").
+QString runStandTargetOrLane()
+{
+    return QStringLiteral("stand|st\u00e4nde|staende|scheiben?|bahn|bahnen|platz|rotte|lauf|l\u00e4ufe|laeufe");
+}
+
 const std::vector<Weapon>& weapons()
 {
+    // Words that begin with the name of an air gun or a small-bore weapon, but for those of a run, a
+    // stand, a target or a lane.
+    static const QString begun
+        = QStringLiteral("(?!\\p{L}*(") + runStandTargetOrLane() + QStringLiteral(")(?!\\p{L}))\\p{L}*");
     static const std::vector<Weapon> all = {
-        {QStringLiteral("luft\\p{L}*|lg|lp|air\\s+(rifle|pistol)|(pistolet|fusil|carabine)\\s+(\u00e0|a)\\s+air"
-                        "(\\s+comprim[\u00e9e]e?)?|(pistola|fucile|carabina)\\s+ad\\s+aria(\\s+compressa)?"
-                        "|aria\\s+compressa|air\\s+comprim[\u00e9e]e?"),
+        {QStringLiteral("luft") + begun
+             + QStringLiteral("|lg|lp|air\\s+(rifle|pistol)|(pistolet|fusil|carabine)\\s+(\u00e0|a)\\s+air"
+                              "(\\s+comprim[\u00e9e]e?)?|(pistola|fucile|carabina)\\s+ad\\s+aria(\\s+compressa)?"
+                              "|aria\\s+compressa|air\\s+comprim[\u00e9e]e?"),
          QStringLiteral("luft\\p{L}*(gewehre|pistolen)|air\\s+(rifles|pistols)|(pistolets|fusils|carabines)\\s+"
                         "(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?|(pistole|fucili|carabine)\\s+ad\\s+aria"
                         "(\\s+compressa)?"),
@@ -75,7 +87,7 @@ const std::vector<Weapon>& weapons()
         {QStringLiteral("\\p{L}*sturmgewehr|stgw|karabiner|mousqueton|moschetto|ordonnanzgewehr"),
          QStringLiteral("\\p{L}*sturmgewehre|mousquetons|moschetti|ordonnanzgewehre"),
          {300}},
-        {QStringLiteral("kk|kleinkaliber\\p{L}*"), QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"), {50, 25}},
+        {QStringLiteral("kk|kleinkaliber") + begun, QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"), {50, 25}},
         {QStringLiteral("\\p{L}*gewehr|fusil|fucile|rifle|carabine|carabina"),
          QStringLiteral("\\p{L}*gewehre|fusils|fucili|rifles|carabines"),
          {300, 50, 10}},
@@ -660,14 +672,15 @@ bool weaponOrDistanceBefore(QStringView text, std::optional<int> metres)
         "|giovani|youth|auflage|aufgelegt|appui|appoggio|rested|sport|standard|duell|zentralfeuer|ordonnanz)"
         "(?!\\p{L}))*\\s*$");
     static const QRegularExpression named(
-        QStringLiteral(
-            "(?<!\\p{L})(\\p{L}*(gewehr|pistol|fusil|fucil|karabiner|armbrust|arbal\u00e8t|arbalet|balestr"
-            "|revolver|carabin|mousqueton|moschett|kleinkaliber|rifle|crossbow|stgw)"
-            "(?!\\p{L}*(stand|st\u00e4nde|staende|scheiben?|bahn|bahnen|platz|rotte|lauf|l\u00e4ufe|laeufe|einsatz"
-            "|startgeld|nummer|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
-            "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
-            "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
-            "|air\\s+comprim[\u00e9e]e?|\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?)")
+        QStringLiteral("(?<!\\p{L})(\\p{L}*(gewehr|pistol|fusil|fucil|karabiner|armbrust|arbal\u00e8t|arbalet|balestr"
+                       "|revolver|carabin|mousqueton|moschett|kleinkaliber|rifle|crossbow|stgw)"
+                       "(?!\\p{L}*(")
+            + runStandTargetOrLane()
+            + QStringLiteral(
+                "|einsatz|startgeld|nummer|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
+                "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
+                "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
+                "|air\\s+comprim[\u00e9e]e?|\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?)")
             + setOff,
         kWordOptions);
     static const QRegularExpression pistol(QStringLiteral("(?<!\\p{L})p") + setOff, kWordOptions);
