@@ -114,25 +114,19 @@ std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std
 {
     std::vector<bool> told(lines.size(), false);
     size_t open = lines.size();
-    // The fields found to tell shots apart; those read and those found are compared no more.
+    // The fields found to tell shots apart; those read and those found are compared no more. Known by
+    // their numbers alone: a number of the column map far beyond a line's fields costs nothing.
     std::vector<int> tellers;
-    std::vector<bool> skip;
-    const auto isSkipped = [&](int n) { return size_t(n) < skip.size() && skip[size_t(n)]; };
-    const auto skipFrom = [&](int n) {
-        if (n < 1)
-            return;
-        if (size_t(n) >= skip.size())
-            skip.resize(size_t(n) + 1);
-        skip[size_t(n)] = true;
-    };
     const std::array<int, 7> read{c.startnr, c.primary, c.matchshot, c.secondary, c.practice, c.insdel, c.logtype};
-    std::vector<int> slot; // of a field the column map reads, its place in `read`
-    for (size_t r = 0; r < read.size(); ++r)
-        if (read[r] >= 1) {
-            skipFrom(read[r]);
-            slot.resize(std::max(slot.size(), size_t(read[r]) + 1), -1);
-            slot[size_t(read[r])] = int(r);
-        }
+    const auto isSkipped = [&](int n) {
+        return std::find(read.begin(), read.end(), n) != read.end()
+            || std::find(tellers.begin(), tellers.end(), n) != tellers.end();
+    };
+    // Of a field the column map reads, its place in `read`; -1 for another.
+    const auto slot = [&](int n) {
+        const auto r = std::find(read.begin(), read.end(), n);
+        return r == read.end() ? -1 : int(r - read.begin());
+    };
     // A line in one pass over its bytes (the check may go through the whole file each tick): whether it
     // holds a shot as readShotLine reads it, its start number and code, and a hash over the fields still
     // compared that hold a value, each with its number.
@@ -149,8 +143,8 @@ std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std
             if (i < line.size() && line[i] != ';')
                 continue;
             const QByteArrayView field = line.sliced(from, i - from);
-            if (size_t(n) < slot.size() && slot[size_t(n)] >= 0)
-                held[size_t(slot[size_t(n)])] = field;
+            if (const int r = slot(int(n)); r >= 0)
+                held[size_t(r)] = field;
             else if (!field.isEmpty() && !isSkipped(int(n)))
                 rest = (rest ^ (contentHash(field) + quint64(n))) * kMix;
             if (i == line.size())
@@ -206,10 +200,8 @@ std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std
             continue;
         const size_t before = tellers.size();
         for (int n = 1; n <= std::max(f.size(), h.size()); ++n)
-            if (!isSkipped(n) && fieldNumbered(f, n) != fieldNumbered(h, n)) {
+            if (!isSkipped(n) && fieldNumbered(f, n) != fieldNumbered(h, n))
                 tellers.push_back(n);
-                skipFrom(n);
-            }
         if (tellers.size() > before)
             answer();
     }

@@ -18,6 +18,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/shell/TextFile.h"
 #include "platform/widgets/CellGrid.h"
+#include "support/AllocatedBytes.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -523,6 +524,45 @@ TEST(OnlineLines, AShotSentAgainIsToldApartOnlyByAFieldThatDiffersBetweenShots)
         for (const std::optional<QByteArray>& line : c.asked)
             asked.push_back(line ? std::optional<QByteArrayView>(*line) : std::nullopt);
         EXPECT_EQ(file.toldApart(asked, columns), c.told);
+    }
+}
+
+// A field number of the column map far beyond a line's fields (Start takes numbers up to 2,147,483,647)
+// costs a tick nothing: the field is empty in every line, each drop test passes, the same series are
+// written and the tick asks no more memory than with the field in its place. Counted in bytes asked,
+// not timed: the look for a field that tells shots apart sized its tables by those numbers (LOGTYPE
+// 400000000: 1.7 GB a tick).
+TEST_F(OnlineTest, AFieldNumberBeyondTheLinesCostsATickNothing)
+{
+    QStringList lines = series(1001, 1, {9, 9, 9, 10, 10, 9, 9, 9, 10, 10});
+    QStringList hers = series(1002, 2, {9, 8, 8, 10, 7, 10});
+    hers.insert(2, hers.at(1)); // sent again: every look of the tick runs
+    lines += hers;
+    const auto tickCost = [&](const online::ColumnMap& columns) {
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        onlineDb->executeScript(QStringLiteral("DELETE FROM online; DELETE FROM wartend;"
+                                               " UPDATE parameter SET Anzahl = 1, Versatz = 0, Pruefsumme = '';"));
+        writeShots(lines);
+        setup.columns = columns;
+        testenv::AllocatedBytes bytes;
+        tick();
+        return bytes.count();
+    };
+    const size_t inPlace = tickCost({});
+    const struct {
+        const char* name;
+        online::ColumnMap columns;
+    } cases[] = {
+        {"LOGTYPE 400000000", {1, 2, 3, 5, 28, 17, 400000000}},
+        {"INS_DEL 2147483647", {1, 2, 3, 5, 28, 2147483647, 22}},
+        {"MATCHSHOT 400000000", {1, 2, 400000000, 5, 28, 17, 22}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t bytes = tickCost(c.columns);
+        EXPECT_LE(bytes, inPlace + inPlace / 20) << inPlace;
+        EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "10", "10", "9", "38"}));
+        EXPECT_EQ(pointsOf(results(2, 2)), (QStringList{"9", "8", "8", "10", "7", "10"}));
     }
 }
 
