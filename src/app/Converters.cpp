@@ -191,11 +191,12 @@ QString CsvField(QString& line, int n)
     qsizetype fieldStart = 0;
     qsizetype fieldEnd = -1; // position of the field's closing ";"
     bool failed = false;
+    // A field beyond the line's last stops the walk: a number far beyond them costs no more than the line.
     for (int i = 0; i < n; ++i) {
-        const qsizetype found = failed ? -1 : line.indexOf(QLatin1Char(';'), start);
+        const qsizetype found = line.indexOf(QLatin1Char(';'), start);
         if (found < 0) {
             failed = true;
-            continue;
+            break;
         }
         fieldStart = start;
         fieldEnd = found;
