@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace online {
 
@@ -107,104 +108,75 @@ QByteArrayView fieldNumbered(const LineFields& fields, int n)
     return n >= 1 && n <= fields.size() ? fields[n - 1] : QByteArrayView();
 }
 
-// ShotFile::toldApart over `count` lines of a file, each given by `lineAt`.
+// The n-th field of a line, empty where the line has fewer: found by walking its separators, so that a
+// field number far beyond the line's fields costs no more than the line.
+QByteArrayView fieldAt(QByteArrayView line, int n)
+{
+    if (n < 1)
+        return {};
+    qsizetype from = 0;
+    for (int k = 1; k < n; ++k) {
+        const qsizetype semi = line.indexOf(';', from);
+        if (semi < 0)
+            return {};
+        from = semi + 1;
+    }
+    const qsizetype semi = line.indexOf(';', from);
+    return line.sliced(from, (semi < 0 ? line.size() : semi) - from);
+}
+
+// ShotFile::toldApart over `count` lines of a file, each given by `lineAt`. A field that is equal
+// between two shots of a start number and code once tells nothing for good: the look ends as soon as
+// no field is left. A field is known only by the lines' own fields, never sized by the column map.
 template <typename LineAt>
 std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std::optional<QByteArrayView>>& lines,
                               const ColumnMap& c)
 {
     std::vector<bool> told(lines.size(), false);
-    size_t open = lines.size();
-    // The fields found to tell shots apart; those read and those found are compared no more. Known by
-    // their numbers alone: a number of the column map far beyond a line's fields costs nothing.
-    std::vector<int> tellers;
+    if (lines.empty())
+        return told;
     const std::array<int, 7> read{c.startnr, c.primary, c.matchshot, c.secondary, c.practice, c.insdel, c.logtype};
-    const auto isSkipped = [&](int n) {
-        return std::find(read.begin(), read.end(), n) != read.end()
-            || std::find(tellers.begin(), tellers.end(), n) != tellers.end();
-    };
-    // Of a field the column map reads, its place in `read`; -1 for another.
-    const auto slot = [&](int n) {
-        const auto r = std::find(read.begin(), read.end(), n);
-        return r == read.end() ? -1 : int(r - read.begin());
-    };
-    // A line in one pass over its bytes (the check may go through the whole file each tick): whether it
-    // holds a shot as readShotLine reads it, its start number and code, and a hash over the fields still
-    // compared that hold a value, each with its number.
-    struct Glimpse {
-        bool shot = false;
-        QByteArrayView startnr;
-        QByteArrayView code;
-        quint64 rest = 0;
-    };
-    const auto glimpse = [&](QByteArrayView line) {
-        std::array<QByteArrayView, 7> held{};
-        quint64 rest = kFnvBasis;
-        for (qsizetype i = 0, from = 0, n = 1;; ++i) {
-            if (i < line.size() && line[i] != ';')
-                continue;
-            const QByteArrayView field = line.sliced(from, i - from);
-            if (const int r = slot(int(n)); r >= 0)
-                held[size_t(r)] = field;
-            else if (!field.isEmpty() && !isSkipped(int(n)))
-                rest = (rest ^ (contentHash(field) + quint64(n))) * kMix;
-            if (i == line.size())
-                break;
-            ++n;
-            from = i + 1;
-        }
-        return Glimpse{held[2] != "0" && held[5] != "2" && held[6] != "12" && digitsWithPoint(held[0])
-                           && digitsWithPoint(held[1]) && digitsWithPoint(held[3]) && digitsWithPoint(held[4]),
-                       held[0], held[4], rest};
-    };
-    const auto answer = [&] {
-        for (size_t k = 0; k < lines.size(); ++k) {
-            if (told[k])
-                continue;
-            bool holds = !lines[k];
-            if (!holds) {
-                const LineFields f = fieldsOf(*lines[k]);
-                holds = std::any_of(tellers.begin(), tellers.end(),
-                                    [&](int n) { return !fieldNumbered(f, n).isEmpty(); });
-            }
-            if (holds) {
-                told[k] = true;
-                --open;
-            }
-        }
-    };
-    // A field differs between two shots of a start number and code where it differs from the first one's;
-    // the first one's hash is taken again once more fields are compared no more.
-    struct First {
-        size_t line;
-        quint64 rest;
-        size_t tellersThen;
-    };
-    std::unordered_map<quint64, First> first;
-    for (size_t i = 0; i < count && open > 0; ++i) {
-        const Glimpse g = glimpse(lineAt(i));
-        if (!g.shot)
+    // The fields beyond those read that differ between every two successive shots so far; the pairs.
+    std::vector<int> tellers;
+    int pairs = 0;
+    // Of each start number and code (by a hash of both), the line of its last shot.
+    std::unordered_map<quint64, size_t> last;
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArrayView line = lineAt(i);
+        const LineFields f = fieldsOf(line);
+        const auto held = [&](int n) { return fieldNumbered(f, n); };
+        // A shot as readShotLine reads one.
+        if (held(c.matchshot) == "0" || held(c.insdel) == "2" || held(c.logtype) == "12"
+            || !digitsWithPoint(held(c.startnr)) || !digitsWithPoint(held(c.primary))
+            || !digitsWithPoint(held(c.secondary)) || !digitsWithPoint(held(c.practice)))
             continue;
-        const auto [it, fresh]
-            = first.try_emplace(contentHash(g.startnr) * kMix ^ contentHash(g.code), First{i, g.rest, tellers.size()});
+        const QByteArrayView startnr = held(c.startnr);
+        const QByteArrayView code = held(c.practice);
+        const auto [it, fresh] = last.try_emplace(contentHash(startnr) * kMix ^ contentHash(code), i);
         if (fresh)
             continue;
-        First& one = it->second;
-        if (one.tellersThen != tellers.size())
-            one = {one.line, glimpse(lineAt(one.line)).rest, tellers.size()};
-        if (one.rest == g.rest)
+        const QByteArrayView before = lineAt(std::exchange(it->second, i));
+        // The same bytes may be that shot sent again: no pair. Nor are two start numbers and codes of
+        // one hash.
+        if (before == line || fieldAt(before, c.startnr) != startnr || fieldAt(before, c.practice) != code)
             continue;
-        const LineFields f = fieldsOf(lineAt(i));
-        const LineFields h = fieldsOf(lineAt(one.line));
-        // Another start number and code of the same hash tell nothing.
-        if (fieldNumbered(h, c.startnr) != g.startnr || fieldNumbered(h, c.practice) != g.code)
-            continue;
-        const size_t before = tellers.size();
-        for (int n = 1; n <= std::max(f.size(), h.size()); ++n)
-            if (!isSkipped(n) && fieldNumbered(f, n) != fieldNumbered(h, n))
-                tellers.push_back(n);
-        if (tellers.size() > before)
-            answer();
+        if (pairs++ == 0) {
+            const LineFields b = fieldsOf(before);
+            for (int n = 1; n <= std::max(f.size(), b.size()); ++n)
+                if (std::find(read.begin(), read.end(), n) == read.end() && held(n) != fieldNumbered(b, n))
+                    tellers.push_back(n);
+        } else {
+            std::erase_if(tellers, [&](int n) { return held(n) == fieldAt(before, n); });
+        }
+        if (tellers.empty())
+            return told;
     }
+    if (pairs < 2)
+        return told;
+    for (size_t k = 0; k < lines.size(); ++k)
+        told[k] = !lines[k] || std::any_of(tellers.begin(), tellers.end(), [&](int n) {
+                      return !fieldAt(*lines[k], n).isEmpty();
+                  });
     return told;
 }
 

@@ -57,12 +57,13 @@ public:
     std::vector<std::optional<size_t>> sentBefore(const std::vector<size_t>& lines) const;
     // Of each line given (its bytes; none: a line the file no longer holds), whether a shot sent again can
     // be told in it from a second shot of equal value: whether it holds a value in a field that tells
-    // shots apart, a field beyond the seven the column map reads whose value differs between two shots of
-    // one start number and passage code somewhere in this file (a scoring system writes each shot's time
-    // there). A lane or a constant beside the fields read tells nothing, and equal lines without such a
-    // field are each a shot. A line no longer at hand is told where this file holds such a field at all:
-    // a scoring system writes its files alike. The file's lines are gone through from the first only as
-    // far as it takes to answer for every line given.
+    // shots apart, a field beyond the seven the column map reads whose value differs, in this file's
+    // lines, between every two successive shots of one start number and passage code whose lines are not
+    // the same bytes, over two such pairs at least (the shot's time to the second, a running shot number).
+    // A field equal between two successive shots of a shooter anywhere tells nothing (a lane kept or
+    // changed once, a series number, the time to the minute, a constant, a field begun later), and equal
+    // lines without such a field are each a shot. A line no longer at hand is told where this file holds
+    // such a field at all: a scoring system writes its files alike.
     std::vector<bool> toldApart(const std::vector<std::optional<QByteArrayView>>& lines,
                                 const ColumnMap& columns) const;
     QByteArrayView raw(size_t i) const; // without its line end

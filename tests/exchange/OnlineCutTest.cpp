@@ -707,6 +707,99 @@ TEST_F(OnlineTest, EqualLinesAreEachAShotWhereNoFieldTellsShotsApart)
         }
 }
 
+// A field beside the seven read that is equal between two successive shots of a shooter anywhere in the
+// file tells no shot sent again from a second shot of the same value, even where it differs between
+// other shots: a lane Eva Brunner changes for her re-purchase, a series number, the time to the minute,
+// a constant the scoring system begins writing in the middle of the file. Equal lines are each a shot:
+// Hans's 9 9 9 10 10 9 9 9 10 10 of A Feld, Anna's 9 9 9 10 10 8 of B Kurz and Eva's 10 10 10 10 10 10 are
+// written, her re-purchase waits (she has her result), nothing is named; read at once, and over two
+// ticks, where Anna's equal 9s wait when the lines that differ come: none is taken back. Control, the
+// time to the second: Anna's second line sent again is taken once and named.
+TEST_F(OnlineTest, AFieldEqualBetweenTwoShotsOfAShooterTellsNoShotSentAgain)
+{
+    setup.columns = {1, 2, 3, 4, 5, 6, 7};
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES"
+                                        " (3, 'Brunner', 'Eva', 1003, 9)"));
+    enum Field { Lane, SeriesNumber, Minute, Begun, Second };
+    struct Shot {
+        int startnr;
+        int code;
+        int value;
+        int series; // 0 her first, 1 her re-purchase
+    };
+    std::vector<Shot> shots;
+    for (const int v : {9, 9, 9, 10, 10, 9, 9, 9, 10, 10})
+        shots.push_back({1001, 1, v, 0});
+    for (const int v : {9, 9, 9, 10, 10, 8})
+        shots.push_back({1002, 2, v, 0});
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 6; ++i)
+            shots.push_back({1003, 2, r == 0 ? 10 : 7, r});
+    const auto linesWith = [&](Field field) {
+        QStringList lines;
+        for (size_t i = 0; i < shots.size(); ++i) {
+            const Shot& s = shots[i];
+            QString extra;
+            switch (field) {
+            case Lane:
+                extra = QString::number(s.startnr == 1003 && s.series == 1 ? 9 : s.startnr - 998);
+                break;
+            case SeriesNumber:
+                extra = QString::number(s.series + 1);
+                break;
+            case Minute: // a shot every 15 seconds
+                extra = QStringLiteral("09:%1").arg(i / 4, 2, 10, QLatin1Char('0'));
+                break;
+            case Begun: // from Anna's second shot on
+                extra = i >= 11 ? QStringLiteral("SIUS") : QString();
+                break;
+            case Second:
+                extra = onlinetest::shotTime(i * 7);
+                break;
+            }
+            lines << QStringList{QString::number(s.startnr), QString::number(s.value), "1", "85",
+                                 QString::number(s.code), "0", "0", extra}
+                         .join(QLatin1Char(';'));
+        }
+        if (field == Second)
+            lines.insert(12, lines.at(11));
+        return lines;
+    };
+    const struct {
+        const char* name;
+        Field field;
+    } cases[] = {
+        {"a lane changed for the re-purchase", Lane},
+        {"a series number", SeriesNumber},
+        {"the time to the minute", Minute},
+        {"a constant begun in the middle of the file", Begun},
+        {"the time to the second, a line sent again", Second},
+    };
+    for (const auto& c : cases)
+        for (const bool atOnce : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", over two ticks"));
+            const QStringList lines = linesWith(c.field);
+            tickAnew(atOnce ? lines : lines.mid(0, 13));
+            if (!atOnce) {
+                // Her 9 9 9 (9 9 and the line sent again) wait.
+                EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0 AND barcodeID = 1002")), c.field == Second ? 2 : 3);
+                appendShots(bytesOf(lines.mid(13)));
+                tick();
+            }
+            EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "10", "10", "9", "38"}));
+            EXPECT_EQ(pointsOf(results(2, 2)), (QStringList{"9", "9", "9", "10", "10", "8"}));
+            EXPECT_EQ(pointsOf(results(3, 2)), (QStringList{"10", "10", "10", "10", "10", "10"}));
+            EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0")), 6);
+            const QString box = host.box.join(QLatin1Char('\n'));
+            EXPECT_EQ(box.count(QStringLiteral("identique(s)")), c.field == Second ? 1 : 0) << box.toStdString();
+            if (c.field == Second) {
+                EXPECT_TRUE(box.contains(
+                    QStringLiteral("- ligne 13 (comme la ligne 12): Meier Anna (code de bar 1002), B Kurz, coup 9")))
+                    << box.toStdString();
+            }
+        }
+}
+
 // Lines read again at once keep the reading that brought them first: start number 1003's series of B
 // Kurz, whole at the end of its tick and waiting for its shooter, and his next two shots read in a later
 // tick or in the same one are, read again, a series and two shots of the next: after a start anew, which

@@ -464,17 +464,23 @@ TEST(OnlineLines, ALineSentAgainIsTheFirstLineBeforeItWithItsBytes)
 }
 
 // A shot sent again can be told from a second shot of equal value only in a line that holds a value in
-// a field beyond the seven the column map reads whose value differs between two shots of one start number
-// and passage code in the file: a time does, a constant or a lane each shooter keeps does not, nor a field
-// that differs only beside a sighting shot or between codes; a line before the file gained its time holds
-// none. A line no longer at hand is told where the file holds such a field at all.
+// a field beyond the seven the column map reads whose value differs between every two successive shots of
+// one start number and passage code in the file whose lines are not the same bytes, over two such pairs
+// at least: the shot's time to the second does, a running shot number does; a constant or a lane does
+// not, kept or changed once, nor a series number, the time to the minute or a field begun in the middle
+// of the file, each equal between two shots of a shooter; nor a field that differs only beside a sighting
+// shot or between codes, nor one that differs between one pair alone. A line before the file gained its
+// time holds none. A line no longer at hand is told where the file holds such a field at all.
 TEST(OnlineLines, AShotSentAgainIsToldApartOnlyByAFieldThatDiffersBetweenShots)
 {
     // Column map 1 to 7: start number, value, match shot, low-shot value, code, record to ignore, illegal shot.
     const online::ColumnMap columns{1, 2, 3, 4, 5, 6, 7};
-    const auto line = [](const char* startnr, const char* code, const char* extra, const char* matchshot = "1") {
-        return QByteArray(startnr) + ";9;" + matchshot + ";85;" + code + ";0;0" + extra;
+    const auto line = [](const char* startnr, const char* code, const char* extra, const char* matchshot = "1",
+                         const char* value = "9") {
+        return QByteArray(startnr) + ";" + value + ";" + matchshot + ";85;" + code + ";0;0" + extra;
     };
+    // A shot of start number 1001 and code 2 of the value given.
+    const auto shot = [&](const char* value, const char* extra) { return line("1001", "2", extra, "1", value); };
     const QByteArray timed = line("1001", "2", ";09:00:05");
     const QByteArray plain = line("1001", "2", "");
     const struct {
@@ -495,14 +501,40 @@ TEST(OnlineLines, AShotSentAgainIsToldApartOnlyByAFieldThatDiffersBetweenShots)
          {line("1001", "2", ";3"), line("1002", "2", ";4"), line("1001", "2", ";3"), line("1002", "2", ";4")},
          {line("1001", "2", ";3"), std::nullopt},
          {false, false}},
+        {"a lane changed once",
+         {shot("9", ";5"), shot("10", ";5"), shot("7", ";9"), shot("8", ";9")},
+         {shot("9", ";5"), std::nullopt},
+         {false, false}},
+        {"a series number",
+         {shot("9", ";1"), shot("10", ";1"), shot("9", ";2"), shot("8", ";2")},
+         {shot("9", ";2")},
+         {false}},
+        {"the time to the minute",
+         {shot("9", ";09:00"), shot("10", ";09:01"), shot("10", ";09:01"), shot("9", ";09:02"), shot("8", ";09:02")},
+         {shot("10", ";09:01")},
+         {false}},
+        {"a field begun in the middle of the file",
+         {shot("9", ""), shot("10", ""), shot("9", ";3"), shot("8", ";4")},
+         {shot("9", ";3")},
+         {false}},
         {"the shot's time",
-         {line("1001", "2", ";09:00:00"), line("1002", "2", ";09:00:01"), line("1001", "2", ";09:00:05")},
+         {line("1001", "2", ";09:00:00"), line("1002", "2", ";09:00:01"), line("1001", "2", ";09:00:05"),
+          line("1002", "2", ";09:00:09")},
          {timed, std::nullopt},
          {true, true}},
+        {"a running shot number",
+         {shot("9", ";1"), shot("10", ";2"), shot("10", ";2"), shot("8", ";3")},
+         {shot("10", ";2")},
+         {true}},
         {"the time of another shooter's shots",
-         {line("1002", "2", ";09:00:00"), line("1002", "2", ";09:00:30"), line("1001", "2", ";09:00:05")},
+         {line("1002", "2", ";09:00:00"), line("1002", "2", ";09:00:30"), line("1002", "2", ";09:00:50"),
+          line("1001", "2", ";09:00:05")},
          {timed},
          {true}},
+        {"the time between one pair of shots alone",
+         {line("1001", "2", ";09:00:00"), line("1002", "2", ";09:00:01"), line("1001", "2", ";09:00:05")},
+         {timed, std::nullopt},
+         {false, false}},
         {"the time gained after the first lines",
          {line("1001", "2", ""), line("1001", "2", ""), line("1001", "2", ";09:00:00"), line("1001", "2", ";09:00:05")},
          {plain, timed},
