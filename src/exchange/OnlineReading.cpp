@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -138,6 +139,99 @@ void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& fi
         report.sentAgain.push_back({n < lines.size() ? std::optional(std::pair(lines[n], lines.front())) : std::nullopt,
                                     startnr, QString::number(stich), shot});
     }
+}
+
+// A line an earlier version took for the shot sent again that is a shot (earlierRepeats).
+struct EarlierRepeat {
+    size_t line = 0;
+    size_t repeats = 0; // the line before it with its bytes
+    LineShot shot;
+    // A series of its start number and code was taken after it: written without it.
+    bool takenAfter = false;
+    // Of the part's shot read last before it in the file: the file's record and the reading (null: none).
+    db::Value datei = {};
+    db::Value lesung = {};
+};
+
+// An earlier version took every line with the bytes of a line before it in the file for that shot sent
+// again, also where nothing in the lines tells a shot sent again from a second shot of that value. Of the
+// lines the part had read with it (up to its place then, kept at the upgrade in altwiederholt), those
+// with the bytes of a line before them that hold a shot and that no part keeps are judged as a line read
+// now is: the shots among them. Judged once, at the part's first tick since; a file that no longer
+// begins with what the part had read holds none of them.
+std::vector<EarlierRepeat> earlierRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file,
+                                          const ColumnMap& columns)
+{
+    std::vector<EarlierRepeat> out;
+    const std::optional<db::Row> upTo
+        = onlineDb.queryOne(QStringLiteral("SELECT laenge, kette FROM altwiederholt WHERE datenbank = ?"), {number});
+    if (!upTo)
+        return out;
+    onlineDb.execute(QStringLiteral("DELETE FROM altwiederholt WHERE datenbank = ?"), {number});
+    const std::optional<size_t> end = file.boundaryAt(upTo->at(0).toInt());
+    if (!end || *end == 0 || file.chainBefore(*end) != upTo->at(1).toInt())
+        return out;
+    std::vector<size_t> read(*end);
+    std::iota(read.begin(), read.end(), size_t(0));
+    const std::vector<std::optional<size_t>> before = file.sentBefore(read);
+    for (size_t i = 0; i < *end; ++i)
+        if (before[i])
+            if (LineShot s = readShotLine(file.text(i), columns); s.kind == LineShot::Shot)
+                out.push_back({i, *before[i], std::move(s)});
+    if (out.empty())
+        return out;
+    // The file's records: those it still begins with.
+    QStringList records;
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien")))
+        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()))
+            records << r.at(0).toString();
+    const QString inFile = QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');
+    // A line some part keeps in any way (a shot of any state, one let go, a kept line, a line an earlier
+    // version read), by its place, or by its content where a part keeps lines without a place: no line
+    // taken for a shot sent again.
+    std::set<size_t> kept;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT stelle, kette FROM online WHERE datei IN (SELECT value FROM json_each(?1))"
+                            " UNION ALL SELECT stelle, kette FROM ungelesen WHERE datei IN (SELECT value FROM json_each(?1))"
+                            " UNION ALL SELECT stelle, kette FROM altgelesen WHERE datei IN (SELECT value FROM json_each(?1))"),
+             {inFile}))
+        if (const std::optional<size_t> i = file.holding(r.at(0), r.at(1)))
+            kept.insert(*i);
+    std::set<qint64> keptByContent;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT zeile FROM online WHERE datei IS NULL UNION SELECT zeile FROM geschrieben"
+                            " UNION SELECT fingerabdruck FROM ungelesen WHERE datei IS NULL"
+                            " UNION SELECT fingerabdruck FROM altgelesen WHERE datei IS NULL")))
+        keptByContent.insert(r.at(0).toInt());
+    std::erase_if(out, [&](const EarlierRepeat& r) {
+        return kept.count(r.line) || keptByContent.count(file.print(r.line));
+    });
+    std::vector<std::optional<QByteArrayView>> asked;
+    for (const EarlierRepeat& r : out)
+        asked.emplace_back(file.raw(r.line));
+    const std::vector<bool> told = file.toldApart(asked, columns);
+    for (size_t k = out.size(); k-- > 0;)
+        if (told[k])
+            out.erase(out.begin() + qsizetype(k));
+    db::Statement takenAfter(
+        onlineDb, QStringLiteral("SELECT 1 FROM online WHERE barcodeID = ? AND stichID = ? AND transferiert IN (-1, 2)"
+                                 " AND datei IN (SELECT value FROM json_each(?)) AND stelle > ? LIMIT 1"));
+    db::Statement lastBefore(
+        onlineDb, QStringLiteral("SELECT datei, lesung FROM online WHERE datenbank = ? AND datei IN (SELECT value FROM"
+                                 " json_each(?)) AND stelle < ? AND lesung IS NOT NULL ORDER BY stelle DESC LIMIT 1"));
+    for (EarlierRepeat& r : out) {
+        const qint64 place = file.lines()[r.line].place;
+        takenAfter.bindAll({r.shot.startnr, r.shot.practice.toLongLong(), inFile, place});
+        r.takenAfter = takenAfter.step();
+        takenAfter.reset();
+        lastBefore.bindAll({number, inFile, place});
+        if (lastBefore.step()) {
+            r.datei = lastBefore.column(0);
+            r.lesung = lastBefore.column(1);
+        }
+        lastBefore.reset();
+    }
+    return out;
 }
 
 // A line kept for a passage code the map now holds, as it was kept (ungelesen), and its bytes where the
@@ -283,6 +377,29 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         return matched ? Taken::Stored : Taken::UnknownCode;
     };
 
+    // The shots an earlier version took for lines sent again: each put in at its place, among the shots
+    // read after it, as the reading takes a line; named only where a series of it was taken since.
+    for (const EarlierRepeat& r : earlierRepeats(onlineDb, number, file, c)) {
+        ReadReport::SentAgain named{std::pair(r.line, r.repeats), r.shot.startnr, r.shot.practice,
+                                    shotField(file.text(r.line), c.primary)};
+        if (r.takenAfter) {
+            report.takenWithout.push_back(std::move(named));
+            continue;
+        }
+        const FileLine& l = lines[r.line];
+        const db::Value fileId = r.datei.isNull() ? db::Value(datei) : r.datei;
+        db::Value lesung = r.lesung;
+        if (lesung.isNull())
+            lesung = onlineDb.scalar(QStringLiteral("SELECT Min(id) FROM lesungen WHERE datenbank = ? AND datei = ?"),
+                                     {number, fileId});
+        if (lesung.isNull())
+            lesung = db::Value(readingNumber());
+        if (take(r.shot, file.print(r.line), fileId, l.place, l.chain, db::Value(), lesung) == Taken::UnknownCode)
+            keepUnread.execute({r.shot.practice, file.text(r.line), file.print(r.line), fileId, l.place, l.chain,
+                                number, lesung});
+        report.putIn.push_back(std::move(named));
+    }
+
     // What the reading takes, in order: the lines kept for a passage code the map now holds, in the order
     // they came, each as of the reading that kept it (the others stay kept); then the new lines no part
     // keeps, each read once.
@@ -418,13 +535,12 @@ void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& 
             log.box(QStringLiteral("- … et %1 de plus (voir le journal)").arg(named.size() - size_t(kNamedInBox)));
     }
     // Each by its line, so many in the box, all in the log.
-    if (!report.sentAgain.empty()) {
-        log.both(QStringLiteral("%1: %2 ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau n'est pris"
-                                " qu'une fois!")
-                     .arg(shown)
-                     .arg(report.sentAgain.size()));
-        for (size_t k = 0; k < report.sentAgain.size(); ++k) {
-            const ReadReport::SentAgain& s = report.sentAgain[k];
+    const auto byLine = [&](const std::vector<ReadReport::SentAgain>& named, const QString& what) {
+        if (named.empty())
+            return;
+        log.both(QStringLiteral("%1: %2 ").arg(shown, QString::number(named.size())) + what);
+        for (size_t k = 0; k < named.size(); ++k) {
+            const ReadReport::SentAgain& s = named[k];
             int length = 0;
             const std::vector<const PassageRow*> exercises = rowsOfCode(setup.rows, s.code, length);
             const QString where = s.lines ? QStringLiteral("ligne %1 (comme la ligne %2): ")
@@ -441,10 +557,16 @@ void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& 
             else
                 log.file(line);
         }
-        if (report.sentAgain.size() > size_t(kNamedInBox))
-            log.box(QStringLiteral("- … et %1 de plus (voir le journal)")
-                        .arg(report.sentAgain.size() - size_t(kNamedInBox)));
-    }
+        if (named.size() > size_t(kNamedInBox))
+            log.box(QStringLiteral("- … et %1 de plus (voir le journal)").arg(named.size() - size_t(kNamedInBox)));
+    };
+    byLine(report.sentAgain, QStringLiteral("ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau n'est"
+                                            " pris qu'une fois!"));
+    byLine(report.putIn, QStringLiteral("ligne(s) qu'une version antérieure a prise(s) pour un coup envoyé à nouveau sont"
+                                        " des coups, reprise(s) à leur place!"));
+    byLine(report.takenWithout, QStringLiteral("ligne(s) qu'une version antérieure a prise(s) pour un coup envoyé à"
+                                               " nouveau sont des coups d'une série déjà écrite sans elle(s), rien"
+                                               " n'est écrit deux fois!"));
     for (const auto& [code, lines] : report.unknownCodes)
         log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")
                      .arg(shown)

@@ -69,6 +69,10 @@ struct ReadReport {
         QString value;
     };
     std::vector<SentAgain> sentAgain; // shots the scoring system sent again, taken once
+    // Lines an earlier version took for a shot sent again that are shots: put in at their place, or
+    // named only where a series of theirs was taken after them.
+    std::vector<SentAgain> putIn;
+    std::vector<SentAgain> takenWithout;
     std::map<QString, qint64> unknownCodes;
 };
 

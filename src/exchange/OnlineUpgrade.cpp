@@ -101,6 +101,16 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
                          {kLogFile, number});
     }
     onlineDb.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS parameter_datenbank ON parameter (datenbank)"));
+    // An earlier version took every line with the bytes of a line before it for that shot sent again: what
+    // each database read with it, up to its place now, is judged at its next tick as a line read now is.
+    if (!db::exists(onlineDb,
+                    QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'altwiederholt'"))) {
+        onlineDb.execute(QStringLiteral("CREATE TABLE altwiederholt (datenbank INTEGER PRIMARY KEY, laenge INTEGER NOT NULL,"
+                                        " kette INTEGER NOT NULL)"));
+        onlineDb.execute(QStringLiteral("INSERT OR IGNORE INTO altwiederholt (datenbank, laenge, kette) SELECT datenbank,"
+                                        " Versatz, Kette FROM parameter WHERE datenbank IS NOT NULL AND Versatz > 0"
+                                        " AND Kette IS NOT NULL"));
+    }
     // A previous version kept no readings: a database read the files it holds lines of, in their order.
     if (!readingsKnown)
         onlineDb.execute(QStringLiteral(

@@ -179,3 +179,15 @@ CREATE TABLE altgelesen (
     stelle          INTEGER,
     kette           INTEGER
 );
+
+-- Where each database's reading stood when an earlier version had read for it (laenge: the place in the
+-- shot-data file, kette: the chain over the lines before it). That version took every line with the
+-- bytes of a line before it for that shot sent again, also where nothing in the lines tells a shot sent
+-- again from a second shot of the same value: the database's next tick judges those lines before the
+-- place as a line read now is judged, and takes those that are shots. Gone once judged, or once the
+-- database starts anew.
+CREATE TABLE altwiederholt (
+    datenbank       INTEGER PRIMARY KEY,
+    laenge          INTEGER NOT NULL,
+    kette           INTEGER NOT NULL
+);

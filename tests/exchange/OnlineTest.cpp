@@ -35,6 +35,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <optional>
 #include <set>
 
@@ -1947,6 +1948,96 @@ TEST_F(OnlineWindowTest, ALineSentAgainKeptForACodeNotMappedIsTakenOnce)
         }
         const QString log = logText(w->logPath());
         EXPECT_EQ(log.count(named), c.timed ? 1 : 0) << log.toStdString();
+    }
+}
+
+// An earlier version took every line with the bytes of a line before it for that shot sent again, also in
+// lines of the seven fields only, where two shots of the same value make equal lines: it kept the first,
+// named the others and wrote nothing of them. It read Hans's ten 9s of A Feld (one kept), Anna's 9 8 8 10 7
+// 6 of B Kurz with the first shot of her next series (her second 8 taken: 9 8 10 7 6 5 written) and Eva
+// Brunner's 10 10 10 10 10 10 (one kept). Opened with this version, those lines are judged as lines read
+// now, once: Hans's and Eva's equal shots are put in at their place, named once, and their series written
+// as shot, before Eva's re-purchase 7 7 7 7 7 7, read now, which waits as she has her result; Anna's 8,
+// whose series was written without it, is named and nothing is written twice. The control: the same
+// shots with the shot's time in each line and Anna's second line sent again: nothing is put in.
+TEST_F(OnlineWindowTest, ShotsAnEarlierVersionTookForLinesSentAgainAreJudgedAtTheOpening)
+{
+    gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES"
+                                        " (3, 'Brunner', 'Eva', 1003, 9)"));
+    const QString putIn = QStringLiteral(" ligne(s) qu'une version antérieure a prise(s) pour un coup envoyé à nouveau"
+                                         " sont des coups, reprise(s) à leur place!");
+    const QString without = QStringLiteral(": 1 ligne(s) qu'une version antérieure a prise(s) pour un coup envoyé à"
+                                           " nouveau sont des coups d'une série déjà écrite sans elle(s), rien n'est"
+                                           " écrit deux fois!\r\n- ligne 13 (comme la ligne 12): Meier Anna (code de"
+                                           " bar 1002), B Kurz, coup 8");
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "the shot's time, Anna's 8 sent again" : "the seven fields only");
+        freshStation();
+        gConnection->execute(QStringLiteral("DELETE FROM punkte"));
+        QStringList lines;
+        const auto shoot = [&](int startnr, int code, const std::vector<int>& values) {
+            for (const int v : values)
+                lines << shotLine(QString::number(startnr), QString::number(v), QStringLiteral("85"), QString::number(code),
+                                  QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+                                  timed ? onlinetest::shotTime(size_t(lines.size())) : QString());
+        };
+        shoot(1001, 1, std::vector<int>(10, 9));
+        shoot(1002, 2, {9, 8, 8, 10, 7, 6, 5});
+        if (timed)
+            lines.insert(12, lines.at(11));
+        shoot(1003, 2, std::vector<int>(6, 10));
+        writeShots(lines);
+        {
+            // The earlier version's tick: each line with the bytes of a line before it no shot when the
+            // series are cut; and no record of where it read with that rule.
+            ASSERT_TRUE(QFile::copy(QDir(testenv::templateDir()).filePath(online::kParameterFile), onlinePath()));
+            QFile(onlinePath()).setPermissions(QFile(onlinePath()).permissions() | QFileDevice::WriteOwner);
+            db::Connection earlier(onlinePath());
+            const online::ShotFile file = online::ShotFile::read(setup.shotFile);
+            std::vector<size_t> all(file.size());
+            std::iota(all.begin(), all.end(), size_t(0));
+            const std::vector<std::optional<size_t>> before = file.sentBefore(all);
+            QStringList again;
+            for (size_t i = 0; i < all.size(); ++i)
+                if (before[i])
+                    again << QString::number(file.lines()[i].place);
+            online::TickSetup itsTick = setup;
+            itsTick.beforeStep = [&](online::TickStep step) {
+                if (step == online::TickStep::Resume)
+                    earlier.execute(QStringLiteral("DELETE FROM online WHERE stelle IN (SELECT value FROM json_each(?))"),
+                                    {QLatin1Char('[') + again.join(QLatin1Char(',')) + QLatin1Char(']')});
+            };
+            online::runTick(earlier, *gConnection, itsTick, host);
+            earlier.execute(QStringLiteral("DROP TABLE IF EXISTS altwiederholt"));
+        }
+        EXPECT_EQ(pointsOf(results(2, 2)), timed ? (QStringList{"9", "8", "8", "10", "7", "6"})
+                                                 : (QStringList{"9", "8", "10", "7", "6", "5"}));
+        auto w = load();
+        startWith(*w, {ui::Answer::No});
+        appendShots(bytesOf(series(1003, 2, std::vector<int>(6, 7))));
+        w->Timer1_Timer();
+        w->Timer1_Timer();
+        EXPECT_EQ(pointsOf(results(1, 1)), (QStringList{"9", "9", "9", "9", "9", "9", "36"}));
+        EXPECT_EQ(pointsOf(results(2, 2)), timed ? (QStringList{"9", "8", "8", "10", "7", "6"})
+                                                 : (QStringList{"9", "8", "10", "7", "6", "5"}));
+        EXPECT_EQ(pointsOf(results(3, 2)), (QStringList{"10", "10", "10", "10", "10", "10"}));
+        // Eva's re-purchase; with the time, Anna's next series begun.
+        EXPECT_EQ(waitingShots(), timed ? 7 : 6);
+        w->mnuStop_Click();
+        EXPECT_TRUE(w->close());
+        const QString log = logText(w->logPath());
+        const QString shown = QDir::toNativeSeparators(setup.shotFile);
+        EXPECT_EQ(log.count(QStringLiteral("version antérieure")), timed ? 0 : 2) << log.toStdString();
+        if (!timed) {
+            EXPECT_TRUE(log.contains(shown + QStringLiteral(": 14") + putIn + QStringLiteral("\r\n- ligne 2 (comme la"
+                                                                                     " ligne 1): Muster Hans (code de bar"
+                                                                                     " 1001), A Feld, coup 9")))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("- ligne 23 (comme la ligne 18): Brunner Eva (code de bar 1003),"
+                                                    " B Kurz, coup 10")))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(shown + without)) << log.toStdString();
+        }
     }
 }
 
