@@ -29,6 +29,7 @@ struct ColumnMap {
     int practice = 28;
     int insdel = 17;
     int logtype = 22;
+    bool operator==(const ColumnMap&) const = default;
 };
 
 // One exercise of the passage map, as Start has read it.

@@ -93,13 +93,18 @@ bool digitsWithPoint(View text)
 // A line's fields as views of its bytes, field n at n - 1.
 using LineFields = QVarLengthArray<QByteArrayView, 32>;
 
+// Byte by byte: most fields of a scoring system's line are a few bytes or empty.
 LineFields fieldsOf(QByteArrayView line)
 {
     LineFields fields;
+    const char* const data = line.data();
     qsizetype from = 0;
-    for (qsizetype semi; (semi = line.indexOf(';', from)) >= 0; from = semi + 1)
-        fields.push_back(line.sliced(from, semi - from));
-    fields.push_back(line.sliced(from));
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (data[i] == ';') {
+            fields.push_back(QByteArrayView(data + from, i - from));
+            from = i + 1;
+        }
+    fields.push_back(QByteArrayView(data + from, line.size() - from));
     return fields;
 }
 
@@ -114,69 +119,176 @@ QByteArrayView fieldAt(QByteArrayView line, int n)
 {
     if (n < 1)
         return {};
+    const char* const data = line.data();
     qsizetype from = 0;
-    for (int k = 1; k < n; ++k) {
-        const qsizetype semi = line.indexOf(';', from);
-        if (semi < 0)
-            return {};
-        from = semi + 1;
-    }
-    const qsizetype semi = line.indexOf(';', from);
-    return line.sliced(from, (semi < 0 ? line.size() : semi) - from);
+    int k = 1;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (data[i] == ';') {
+            if (k == n)
+                return QByteArrayView(data + from, i - from);
+            ++k;
+            from = i + 1;
+        }
+    return k == n ? QByteArrayView(data + from, line.size() - from) : QByteArrayView();
 }
 
-// ShotFile::toldApart over `count` lines of a file, each given by `lineAt`. A field that is equal
-// between two shots of a start number and code once tells nothing for good: the look ends as soon as
-// no field is left. A field is known only by the lines' own fields, never sized by the column map.
+// The fields of a line wanted (their numbers, ascending), each where it stands; a line is walked only as
+// far as the last of them.
+class WantedFields {
+public:
+    void want(std::vector<int> numbers)
+    {
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        numbers.erase(numbers.begin(), std::lower_bound(numbers.begin(), numbers.end(), 1));
+        m_numbers = std::move(numbers);
+        m_fields.assign(m_numbers.size(), {});
+    }
+    void walk(QByteArrayView line)
+    {
+        const char* const data = line.data();
+        size_t j = 0;
+        qsizetype from = 0;
+        int n = 1;
+        for (qsizetype i = 0; j < m_numbers.size(); ++i) {
+            if (i < line.size() && data[i] != ';')
+                continue;
+            if (m_numbers[j] == n)
+                m_fields[j++] = QByteArrayView(data + from, i - from);
+            if (i == line.size())
+                break;
+            ++n;
+            from = i + 1;
+        }
+        for (; j < m_numbers.size(); ++j)
+            m_fields[j] = {};
+    }
+    // Where field n stands among those wanted (size(): none of them).
+    size_t position(int n) const
+    {
+        const auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), n);
+        return it != m_numbers.end() && *it == n ? size_t(it - m_numbers.begin()) : m_numbers.size();
+    }
+    // The field at a position (none: empty).
+    QByteArrayView at(size_t position) const { return position < m_fields.size() ? m_fields[position] : QByteArrayView(); }
+
+private:
+    std::vector<int> m_numbers;
+    std::vector<QByteArrayView> m_fields;
+};
+
+// The fields beyond the seven read that tell shots apart in `count` lines of a file, each given by
+// `lineAt` (see ShotFile::toldApart); none where fewer than two pairs of shots are found. A field equal
+// between two successive shots of a start number and code once tells nothing for good: the look ends
+// as soon as no field is left.
 template <typename LineAt>
-std::vector<bool> toldApartIn(LineAt lineAt, size_t count, const std::vector<std::optional<QByteArrayView>>& lines,
-                              const ColumnMap& c)
+std::vector<int> tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
 {
-    std::vector<bool> told(lines.size(), false);
-    if (lines.empty())
-        return told;
     const std::array<int, 7> read{c.startnr, c.primary, c.matchshot, c.secondary, c.practice, c.insdel, c.logtype};
-    // The fields beyond those read that differ between every two successive shots so far; the pairs.
     std::vector<int> tellers;
     int pairs = 0;
-    // Of each start number and code (by a hash of both), the line of its last shot.
-    std::unordered_map<quint64, size_t> last;
+    WantedFields f;
+    // Where the seven read and the tellers stand among the fields wanted.
+    std::array<size_t, 7> r{};
+    std::vector<size_t> t;
+    const auto want = [&] {
+        std::vector<int> wanted(read.begin(), read.end());
+        wanted.insert(wanted.end(), tellers.begin(), tellers.end());
+        f.want(std::move(wanted));
+        for (size_t k = 0; k < read.size(); ++k)
+            r[k] = f.position(read[k]);
+        t.clear();
+        for (const int n : tellers)
+            t.push_back(f.position(n));
+    };
+    want();
+    // Of each start number and code (by 64 bits of hashes of both), its last shot: its line and a hash of
+    // each of its first fields that tell, so that a pair goes back to a line read long before only where
+    // such a field may be equal. An open table: a tick may look through every line of the file.
+    constexpr size_t kHeld = 4;
+    struct Last {
+        quint64 key = 0; // 0: free
+        size_t line = 0;
+        std::array<std::pair<int, quint64>, kHeld> fields{};
+    };
+    std::vector<Last> last(1024);
+    size_t used = 0;
+    const auto slot = [&](quint64 key) -> Last& {
+        for (size_t s = size_t(key >> 32) & (last.size() - 1);; s = (s + 1) & (last.size() - 1))
+            if (last[s].key == key || last[s].key == 0)
+                return last[s];
+    };
     for (size_t i = 0; i < count; ++i) {
         const QByteArrayView line = lineAt(i);
-        const LineFields f = fieldsOf(line);
-        const auto held = [&](int n) { return fieldNumbered(f, n); };
-        // A shot as readShotLine reads one.
-        if (held(c.matchshot) == "0" || held(c.insdel) == "2" || held(c.logtype) == "12"
-            || !digitsWithPoint(held(c.startnr)) || !digitsWithPoint(held(c.primary))
-            || !digitsWithPoint(held(c.secondary)) || !digitsWithPoint(held(c.practice)))
+        f.walk(line);
+        // A shot as readShotLine reads one (the seven in the order of `read`).
+        if (f.at(r[2]) == "0" || f.at(r[5]) == "2" || f.at(r[6]) == "12" || !digitsWithPoint(f.at(r[0]))
+            || !digitsWithPoint(f.at(r[1])) || !digitsWithPoint(f.at(r[3])) || !digitsWithPoint(f.at(r[4])))
             continue;
-        const QByteArrayView startnr = held(c.startnr);
-        const QByteArrayView code = held(c.practice);
-        const auto [it, fresh] = last.try_emplace(contentHash(startnr) * kMix ^ contentHash(code), i);
-        if (fresh)
-            continue;
-        const QByteArrayView before = lineAt(std::exchange(it->second, i));
-        // The same bytes may be that shot sent again: no pair. Nor are two start numbers and codes of
-        // one hash.
-        if (before == line || fieldAt(before, c.startnr) != startnr || fieldAt(before, c.practice) != code)
-            continue;
-        if (pairs++ == 0) {
-            const LineFields b = fieldsOf(before);
-            for (int n = 1; n <= std::max(f.size(), b.size()); ++n)
-                if (std::find(read.begin(), read.end(), n) == read.end() && held(n) != fieldNumbered(b, n))
-                    tellers.push_back(n);
-        } else {
-            std::erase_if(tellers, [&](int n) { return held(n) == fieldAt(before, n); });
+        const quint64 key = std::max<quint64>(1, (contentHash(f.at(r[0])) * kMix) ^ contentHash(f.at(r[4])));
+        Last& previous = slot(key);
+        if (previous.key != 0) {
+            const size_t tellersBefore = tellers.size();
+            if (pairs == 0) {
+                const QByteArrayView before = lineAt(previous.line);
+                // The same bytes may be that shot sent again: no pair.
+                if (before != line) {
+                    const LineFields a = fieldsOf(line);
+                    const LineFields b = fieldsOf(before);
+                    for (int n = 1; n <= std::max(a.size(), b.size()); ++n)
+                        if (std::find(read.begin(), read.end(), n) == read.end()
+                            && fieldNumbered(a, n) != fieldNumbered(b, n))
+                            tellers.push_back(n);
+                    ++pairs;
+                }
+            } else {
+                // The fields that may be equal; none but in a line of the same bytes, which is no pair.
+                std::vector<int> equal;
+                for (size_t k = 0; k < tellers.size(); ++k) {
+                    const int n = tellers[k];
+                    if (k < kHeld && previous.fields[k].first == n && previous.fields[k].second != contentHash(f.at(t[k])))
+                        continue;
+                    if (f.at(t[k]) == fieldAt(lineAt(previous.line), n))
+                        equal.push_back(n);
+                }
+                if (equal.empty() || lineAt(previous.line) != line) {
+                    ++pairs;
+                    std::erase_if(tellers, [&](int n) { return std::count(equal.begin(), equal.end(), n) > 0; });
+                }
+            }
+            if (pairs > 0 && tellers.empty())
+                return tellers;
+            if (tellers.size() != tellersBefore) {
+                want();
+                f.walk(line);
+            }
+        } else if (++used * 2 > last.size()) {
+            // Twice as many slots, each key where it belongs among them.
+            std::vector<Last> grown(last.size() * 2);
+            std::swap(last, grown);
+            for (const Last& l : grown)
+                if (l.key != 0)
+                    slot(l.key) = l;
         }
-        if (tellers.empty())
-            return told;
+        Last& now = slot(key);
+        now = {key, i, {}};
+        for (size_t k = 0; k < std::min(kHeld, tellers.size()); ++k)
+            now.fields[k] = {tellers[k], contentHash(f.at(t[k]))};
     }
     if (pairs < 2)
-        return told;
+        tellers.clear();
+    return tellers;
+}
+
+// Of each line given, whether it holds a value in one of the fields that tell shots apart; a line no
+// longer at hand, whether there is such a field.
+std::vector<bool> holdingATeller(const std::vector<int>& tellers, const std::vector<std::optional<QByteArrayView>>& lines)
+{
+    std::vector<bool> told(lines.size(), false);
     for (size_t k = 0; k < lines.size(); ++k)
-        told[k] = !lines[k] || std::any_of(tellers.begin(), tellers.end(), [&](int n) {
-                      return !fieldAt(*lines[k], n).isEmpty();
-                  });
+        told[k] = !tellers.empty()
+                  && (!lines[k] || std::any_of(tellers.begin(), tellers.end(),
+                                               [&](int n) { return !fieldAt(*lines[k], n).isEmpty(); }));
     return told;
 }
 
@@ -321,7 +433,14 @@ std::vector<std::optional<size_t>> ShotFile::sentBefore(const std::vector<size_t
 std::vector<bool> ShotFile::toldApart(const std::vector<std::optional<QByteArrayView>>& lines,
                                       const ColumnMap& columns) const
 {
-    return toldApartIn([this](size_t i) { return raw(i); }, m_lines.size(), lines, columns);
+    if (lines.empty())
+        return {};
+    // The look goes through the file once for each column map, however often a tick asks.
+    if (!m_tellers || m_tellersOf != columns) {
+        m_tellers = tellersIn([this](size_t i) { return raw(i); }, m_lines.size(), columns);
+        m_tellersOf = columns;
+    }
+    return holdingATeller(*m_tellers, lines);
 }
 
 QByteArrayView ShotFile::raw(size_t i) const
@@ -341,7 +460,9 @@ QString ShotFile::text(size_t i) const
 std::vector<bool> toldApart(const std::vector<QByteArray>& lines,
                             const std::vector<std::optional<QByteArrayView>>& asked, const ColumnMap& columns)
 {
-    return toldApartIn([&](size_t i) { return QByteArrayView(lines[i]); }, lines.size(), asked, columns);
+    if (asked.empty())
+        return {};
+    return holdingATeller(tellersIn([&](size_t i) { return QByteArrayView(lines[i]); }, lines.size(), columns), asked);
 }
 
 QByteArrayView ShotFile::bytesBefore(qint64 place) const

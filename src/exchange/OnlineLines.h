@@ -76,6 +76,9 @@ private:
     std::vector<FileLine> m_lines;
     mutable std::vector<qint64> m_prints;
     mutable std::vector<bool> m_printed;
+    // The fields that tell shots apart, as last looked for, and the column map they were looked for with.
+    mutable std::optional<std::vector<int>> m_tellers;
+    mutable ColumnMap m_tellersOf;
 };
 
 // ShotFile::toldApart over the lines kept of a file no longer at hand, in their order there.
