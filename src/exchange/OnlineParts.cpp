@@ -329,8 +329,10 @@ void startAnew(db::Connection& onlineDb, db::Connection& main, const QString& lo
                                         " AND id NOT IN (SELECT value FROM json_each(?))"),
                          {number, keep ? list(notHeld.shots) : QStringLiteral("[]")});
         onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ?"), {number});
-        // What an earlier version read is read again from the first line, judged as every line is.
+        // What was taken for a shot sent again, by an earlier version too, is read again from the first
+        // line, judged as every line is.
         onlineDb.execute(QStringLiteral("DELETE FROM altwiederholt WHERE datenbank = ?"), {number});
+        onlineDb.execute(QStringLiteral("DELETE FROM wiederholt WHERE datenbank = ?"), {number});
         // Its series run through the files it reads from now on; where it keeps waiting shots, they go on
         // from the files before.
         if (!keep || notHeld.empty())

@@ -62,6 +62,17 @@ std::optional<size_t> resumePoint(const ShotFile& file, qint64 versatz, const db
     return md5 == summe.toLatin1() ? next : std::nullopt;
 }
 
+// A line taken for a shot sent again is kept with its place (wiederholt) while its file is read: a field
+// that tells shots apart in the lines read so far may tell nothing once more lines are read (two shots of
+// a shooter in the same minute), and then it is a shot after all.
+void keepRepeat(db::Connection& onlineDb, qint64 number, const db::Value& datei, const db::Value& stelle,
+                const db::Value& kette, bool earlier)
+{
+    onlineDb.execute(QStringLiteral("INSERT OR IGNORE INTO wiederholt (datenbank, datei, stelle, kette, frueher)"
+                                    " VALUES (?, ?, ?, ?, ?)"),
+                     {number, datei, stelle, kette, earlier ? 1 : 0});
+}
+
 // Shots the part keeps waiting that an earlier version took from a line sent again, which it kept as one
 // shot more: a line with the fingerprint of a line before it in the same file (of whichever part), or, kept
 // without a place, one with the fingerprint of a shot of the same start number, code and exercise the part
@@ -118,6 +129,8 @@ void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& fi
             {number, r.at(0), r.at(1)});
         onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND serie = ?"),
                          {number, QStringLiteral("%1:%2").arg(r.at(0).toInt()).arg(r.at(1).toInt())});
+        if (lineOf[k])
+            keepRepeat(onlineDb, number, r.at(0), r.at(1), r.at(2), false);
         const std::optional<size_t> earlier = file.holding(r.at(6), r.at(7));
         report.sentAgain.push_back(
             {lineOf[k] && earlier ? std::optional(std::pair(*lineOf[k], *earlier)) : std::nullopt,
@@ -141,54 +154,45 @@ void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& fi
     }
 }
 
-// A line an earlier version took for the shot sent again that is a shot (earlierRepeats).
-struct EarlierRepeat {
-    size_t line = 0;
-    size_t repeats = 0; // the line before it with its bytes
-    LineShot shot;
-    // A series of its start number and code was taken after it: written without it.
-    bool takenAfter = false;
-    // Of the part's shot read last before it in the file: the file's record and the reading (null: none).
-    db::Value datei = {};
-    db::Value lesung = {};
-};
-
-// An earlier version took every line with the bytes of a line before it in the file for that shot sent
-// again, also where nothing in the lines tells a shot sent again from a second shot of that value. Of the
-// lines the part had read with it (up to its place then, kept at the upgrade in altwiederholt), those
-// with the bytes of a line before them that hold a shot and that no part keeps are judged as a line read
-// now is: the shots among them. Judged once, at the part's first tick since; a file that no longer
-// begins with what the part had read holds none of them.
-std::vector<EarlierRepeat> earlierRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file,
-                                          const ColumnMap& columns)
+// The file's records that it still begins with, as a list for json_each.
+QString recordsOf(db::Connection& onlineDb, const ShotFile& file)
 {
-    std::vector<EarlierRepeat> out;
-    const std::optional<db::Row> upTo
-        = onlineDb.queryOne(QStringLiteral("SELECT laenge, kette FROM altwiederholt WHERE datenbank = ?"), {number});
-    if (!upTo)
-        return out;
-    onlineDb.execute(QStringLiteral("DELETE FROM altwiederholt WHERE datenbank = ?"), {number});
-    const std::optional<size_t> end = file.boundaryAt(upTo->at(0).toInt());
-    if (!end || *end == 0 || file.chainBefore(*end) != upTo->at(1).toInt())
-        return out;
-    std::vector<size_t> read(*end);
-    std::iota(read.begin(), read.end(), size_t(0));
-    const std::vector<std::optional<size_t>> before = file.sentBefore(read);
-    for (size_t i = 0; i < *end; ++i)
-        if (before[i])
-            if (LineShot s = readShotLine(file.text(i), columns); s.kind == LineShot::Shot)
-                out.push_back({i, *before[i], std::move(s)});
-    if (out.empty())
-        return out;
-    // The file's records: those it still begins with.
     QStringList records;
     for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien")))
         if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()))
             records << r.at(0).toString();
-    const QString inFile = QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');
+    return QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// An earlier version took every line with the bytes of a line before it in the file for that shot sent
+// again, also where nothing in the lines tells a shot sent again from a second shot of that value. Of the
+// lines the part had read with it (up to its place then, kept at the upgrade in altwiederholt), those
+// with the bytes of a line before them that hold a shot and that no part keeps are kept as lines taken
+// for a shot sent again, judged as every such line is. Once, at the part's first tick since; a file that
+// no longer begins with what the part had read holds none of them. Whether there were such lines.
+bool keepEarlierRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file, const ColumnMap& columns)
+{
+    const std::optional<db::Row> upTo
+        = onlineDb.queryOne(QStringLiteral("SELECT laenge, kette FROM altwiederholt WHERE datenbank = ?"), {number});
+    if (!upTo)
+        return false;
+    onlineDb.execute(QStringLiteral("DELETE FROM altwiederholt WHERE datenbank = ?"), {number});
+    const std::optional<size_t> end = file.boundaryAt(upTo->at(0).toInt());
+    if (!end || *end == 0 || file.chainBefore(*end) != upTo->at(1).toInt())
+        return false;
+    std::vector<size_t> read(*end);
+    std::iota(read.begin(), read.end(), size_t(0));
+    const std::vector<std::optional<size_t>> before = file.sentBefore(read);
+    std::vector<size_t> found;
+    for (size_t i = 0; i < *end; ++i)
+        if (before[i] && readShotLine(file.text(i), columns).kind == LineShot::Shot)
+            found.push_back(i);
+    if (found.empty())
+        return false;
     // A line some part keeps in any way (a shot of any state, one let go, a kept line, a line an earlier
     // version read), by its place, or by its content where a part keeps lines without a place: no line
     // taken for a shot sent again.
+    const QString inFile = recordsOf(onlineDb, file);
     std::set<size_t> kept;
     for (const db::Row& r : onlineDb.query(
              QStringLiteral("SELECT stelle, kette FROM online WHERE datei IN (SELECT value FROM json_each(?1))"
@@ -203,23 +207,94 @@ std::vector<EarlierRepeat> earlierRepeats(db::Connection& onlineDb, qint64 numbe
                             " UNION SELECT fingerabdruck FROM ungelesen WHERE datei IS NULL"
                             " UNION SELECT fingerabdruck FROM altgelesen WHERE datei IS NULL")))
         keptByContent.insert(r.at(0).toInt());
-    std::erase_if(out, [&](const EarlierRepeat& r) {
-        return kept.count(r.line) || keptByContent.count(file.print(r.line));
-    });
+    const qint64 datei = fileRecord(onlineDb, file);
+    bool any = false;
+    for (const size_t i : found)
+        if (!kept.count(i) && !keptByContent.count(file.print(i))) {
+            keepRepeat(onlineDb, number, db::Value(datei), db::Value(file.lines()[i].place),
+                       db::Value(file.lines()[i].chain), true);
+            any = true;
+        }
+    return any;
+}
+
+// A line kept as taken for a shot sent again that is a shot after all.
+struct Retaken {
+    size_t line = 0;
+    size_t repeats = 0; // the line before it with its bytes
+    LineShot shot;
+    bool earlier = false; // an earlier version took it so
+    // A series of its start number and code was taken after it: written without it.
+    bool takenAfter = false;
+    // Of the part's shot read last before it in the file: the file's record and the reading (null: none).
+    db::Value datei = {};
+    db::Value lesung = {};
+};
+
+// Of the lines the part keeps as taken for a shot sent again, those the file read now holds are judged as
+// a line read now is: the shots among them, which it keeps so no more. One that some part keeps now (read
+// again after a start anew, or by another part) is no such line any more.
+std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, const ShotFile& file,
+                                   const ColumnMap& columns)
+{
+    std::vector<Retaken> out;
+    const std::vector<db::Row> repeats = onlineDb.query(
+        QStringLiteral("SELECT datei, stelle, kette, frueher FROM wiederholt WHERE datenbank = ?"), {number});
+    if (repeats.empty())
+        return out;
+    const QString inFile = recordsOf(onlineDb, file);
+    db::Statement keptNow(
+        onlineDb,
+        QStringLiteral("SELECT 1 FROM online WHERE datei IN (SELECT value FROM json_each(?1)) AND stelle = ?2 UNION ALL"
+                       " SELECT 1 FROM ungelesen WHERE datei IN (SELECT value FROM json_each(?1)) AND stelle = ?2"
+                       " UNION ALL SELECT 1 FROM altgelesen WHERE datei IN (SELECT value FROM json_each(?1))"
+                       " AND stelle = ?2"));
+    const auto drop = [&](const db::Row& r) {
+        onlineDb.execute(QStringLiteral("DELETE FROM wiederholt WHERE datenbank = ? AND datei = ? AND stelle = ?"),
+                         {number, r.at(0), r.at(1)});
+    };
+    std::vector<std::pair<size_t, const db::Row*>> held;
+    std::set<size_t> seen;
+    for (const db::Row& r : repeats) {
+        const std::optional<size_t> i = file.holding(r.at(1), r.at(2));
+        if (!i)
+            continue; // another file is read now
+        keptNow.bindAll({inFile, r.at(1)});
+        const bool kept = keptNow.step();
+        keptNow.reset();
+        if (kept || !seen.insert(*i).second)
+            drop(r);
+        else
+            held.emplace_back(*i, &r);
+    }
+    if (held.empty())
+        return out;
+    std::sort(held.begin(), held.end());
+    std::vector<size_t> lines;
     std::vector<std::optional<QByteArrayView>> asked;
-    for (const EarlierRepeat& r : out)
-        asked.emplace_back(file.raw(r.line));
+    for (const auto& [i, r] : held) {
+        lines.push_back(i);
+        asked.emplace_back(file.raw(i));
+    }
+    const std::vector<std::optional<size_t>> before = file.sentBefore(lines);
     const std::vector<bool> told = file.toldApart(asked, columns);
-    for (size_t k = out.size(); k-- > 0;)
+    for (size_t k = 0; k < held.size(); ++k) {
         if (told[k])
-            out.erase(out.begin() + qsizetype(k));
+            continue;
+        drop(*held[k].second);
+        LineShot shot = readShotLine(file.text(held[k].first), columns);
+        if (before[k] && shot.kind == LineShot::Shot)
+            out.push_back({held[k].first, *before[k], std::move(shot), held[k].second->at(3).toInt() != 0});
+    }
+    if (out.empty())
+        return out;
     db::Statement takenAfter(
         onlineDb, QStringLiteral("SELECT 1 FROM online WHERE barcodeID = ? AND stichID = ? AND transferiert IN (-1, 2)"
                                  " AND datei IN (SELECT value FROM json_each(?)) AND stelle > ? LIMIT 1"));
     db::Statement lastBefore(
         onlineDb, QStringLiteral("SELECT datei, lesung FROM online WHERE datenbank = ? AND datei IN (SELECT value FROM"
                                  " json_each(?)) AND stelle < ? AND lesung IS NOT NULL ORDER BY stelle DESC LIMIT 1"));
-    for (EarlierRepeat& r : out) {
+    for (Retaken& r : out) {
         const qint64 place = file.lines()[r.line].place;
         takenAfter.bindAll({r.shot.startnr, r.shot.practice.toLongLong(), inFile, place});
         r.takenAfter = takenAfter.step();
@@ -341,6 +416,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     db::Transaction t(onlineDb);
     const ColumnMap& c = setup.columns;
     dropKeptRepeats(onlineDb, number, file, c, report);
+    const bool earlier = keepEarlierRepeats(onlineDb, number, file, c);
     // Whose each line is: taken already by this part, another's, or free.
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, from, number);
 
@@ -376,29 +452,6 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         }
         return matched ? Taken::Stored : Taken::UnknownCode;
     };
-
-    // The shots an earlier version took for lines sent again: each put in at its place, among the shots
-    // read after it, as the reading takes a line; named only where a series of it was taken since.
-    for (const EarlierRepeat& r : earlierRepeats(onlineDb, number, file, c)) {
-        ReadReport::SentAgain named{std::pair(r.line, r.repeats), r.shot.startnr, r.shot.practice,
-                                    shotField(file.text(r.line), c.primary)};
-        if (r.takenAfter) {
-            report.takenWithout.push_back(std::move(named));
-            continue;
-        }
-        const FileLine& l = lines[r.line];
-        const db::Value fileId = r.datei.isNull() ? db::Value(datei) : r.datei;
-        db::Value lesung = r.lesung;
-        if (lesung.isNull())
-            lesung = onlineDb.scalar(QStringLiteral("SELECT Min(id) FROM lesungen WHERE datenbank = ? AND datei = ?"),
-                                     {number, fileId});
-        if (lesung.isNull())
-            lesung = db::Value(readingNumber());
-        if (take(r.shot, file.print(r.line), fileId, l.place, l.chain, db::Value(), lesung) == Taken::UnknownCode)
-            keepUnread.execute({r.shot.practice, file.text(r.line), file.print(r.line), fileId, l.place, l.chain,
-                                number, lesung});
-        report.putIn.push_back(std::move(named));
-    }
 
     // What the reading takes, in order: the lines kept for a passage code the map now holds, in the order
     // they came, each as of the reading that kept it (the others stay kept); then the new lines no part
@@ -449,6 +502,11 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
         if (k.kept)
             onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {k.kept->row.at(0)});
         if (k.sentAgain) {
+            if (k.line && k.kept)
+                keepRepeat(onlineDb, number, k.kept->row.at(4), k.kept->row.at(5), k.kept->row.at(6), false);
+            else if (k.line)
+                keepRepeat(onlineDb, number, db::Value(datei), db::Value(lines[*k.line].place),
+                           db::Value(lines[*k.line].chain), false);
             const QString text = k.line ? file.text(*k.line) : shell::fromWindows1252(k.kept->bytes);
             report.sentAgain.push_back(
                 {k.line && k.repeats ? std::optional(std::pair(*k.line, *k.repeats)) : std::nullopt, k.shot.startnr,
@@ -482,6 +540,30 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     }
     if (!readBefore.empty())
         onlineDb.execute(QStringLiteral("DELETE FROM wiedergelesen WHERE datenbank = ? AND datei = ?"), {number, datei});
+    // The lines taken for a shot sent again that are shots after all, judged where new lines may have
+    // changed what tells shots apart: each put in at its place, among the shots read after it, as the
+    // reading takes a line; named only where a series of it was taken since.
+    if (from < lines.size() || earlier)
+        for (const Retaken& r : shotsAfterAll(onlineDb, number, file, c)) {
+            ReadReport::SentAgain named{std::pair(r.line, r.repeats), r.shot.startnr, r.shot.practice,
+                                        shotField(file.text(r.line), c.primary)};
+            if (r.takenAfter) {
+                (r.earlier ? report.earlierTakenWithout : report.takenWithout).push_back(std::move(named));
+                continue;
+            }
+            const FileLine& l = lines[r.line];
+            const db::Value fileId = r.datei.isNull() ? db::Value(datei) : r.datei;
+            db::Value lesung = r.lesung;
+            if (lesung.isNull())
+                lesung = onlineDb.scalar(QStringLiteral("SELECT Min(id) FROM lesungen WHERE datenbank = ? AND datei = ?"),
+                                         {number, fileId});
+            if (lesung.isNull())
+                lesung = db::Value(readingNumber());
+            if (take(r.shot, file.print(r.line), fileId, l.place, l.chain, db::Value(), lesung) == Taken::UnknownCode)
+                keepUnread.execute({r.shot.practice, file.text(r.line), file.print(r.line), fileId, l.place, l.chain,
+                                    number, lesung});
+            (r.earlier ? report.earlierPutIn : report.putIn).push_back(std::move(named));
+        }
     // A file read without a line brought is read all the same: another part's shots in it may join
     // this part's series.
     if (datei != 0 && reading == 0
@@ -562,11 +644,16 @@ void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& 
     };
     byLine(report.sentAgain, QStringLiteral("ligne(s) identique(s) à une ligne déjà lue, le coup envoyé à nouveau n'est"
                                             " pris qu'une fois!"));
-    byLine(report.putIn, QStringLiteral("ligne(s) qu'une version antérieure a prise(s) pour un coup envoyé à nouveau sont"
-                                        " des coups, reprise(s) à leur place!"));
-    byLine(report.takenWithout, QStringLiteral("ligne(s) qu'une version antérieure a prise(s) pour un coup envoyé à"
-                                               " nouveau sont des coups d'une série déjà écrite sans elle(s), rien"
-                                               " n'est écrit deux fois!"));
+    byLine(report.earlierPutIn, QStringLiteral("ligne(s) qu'une version antérieure a prise(s) pour un coup envoyé à"
+                                               " nouveau sont des coups, reprise(s) à leur place!"));
+    byLine(report.earlierTakenWithout, QStringLiteral("ligne(s) qu'une version antérieure a prise(s) pour un coup envoyé"
+                                                      " à nouveau sont des coups d'une série déjà écrite sans elle(s),"
+                                                      " rien n'est écrit deux fois!"));
+    byLine(report.putIn, QStringLiteral("ligne(s) prise(s) pour un coup envoyé à nouveau sont des coups, aucun champ ne"
+                                        " distinguant plus deux coups, reprise(s) à leur place!"));
+    byLine(report.takenWithout, QStringLiteral("ligne(s) prise(s) pour un coup envoyé à nouveau sont des coups, aucun"
+                                               " champ ne distinguant plus deux coups, d'une série déjà écrite sans"
+                                               " elle(s), rien n'est écrit deux fois!"));
     for (const auto& [code, lines] : report.unknownCodes)
         log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")
                      .arg(shown)

@@ -69,10 +69,13 @@ struct ReadReport {
         QString value;
     };
     std::vector<SentAgain> sentAgain; // shots the scoring system sent again, taken once
-    // Lines an earlier version took for a shot sent again that are shots: put in at their place, or
-    // named only where a series of theirs was taken after them.
+    // Lines taken for a shot sent again that are shots after all (no field tells two shots apart any more
+    // in the lines read, or an earlier version took them so): put in at their place, or named only where
+    // a series of theirs was taken after them.
     std::vector<SentAgain> putIn;
     std::vector<SentAgain> takenWithout;
+    std::vector<SentAgain> earlierPutIn;
+    std::vector<SentAgain> earlierTakenWithout;
     std::map<QString, qint64> unknownCodes;
 };
 

@@ -101,6 +101,9 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
                          {kLogFile, number});
     }
     onlineDb.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS parameter_datenbank ON parameter (datenbank)"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS wiederholt (datenbank INTEGER NOT NULL, datei INTEGER NOT NULL,"
+                                    " stelle INTEGER NOT NULL, kette INTEGER NOT NULL, frueher INTEGER NOT NULL DEFAULT 0,"
+                                    " PRIMARY KEY (datenbank, datei, stelle))"));
     // An earlier version took every line with the bytes of a line before it for that shot sent again: what
     // each database read with it, up to its place now, is judged at its next tick as a line read now is.
     if (!db::exists(onlineDb,

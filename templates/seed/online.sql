@@ -180,12 +180,25 @@ CREATE TABLE altgelesen (
     kette           INTEGER
 );
 
+-- The lines each database took for a shot sent again (a line with the bytes of a line before it, where a
+-- field told two shots apart), by file and place: judged again while the file is read, as a field that
+-- tells shots apart in the lines read so far may tell nothing once more are read; then the line is a
+-- shot after all. frueher: an earlier version took it so.
+CREATE TABLE wiederholt (
+    datenbank       INTEGER NOT NULL,
+    datei           INTEGER NOT NULL,
+    stelle          INTEGER NOT NULL,
+    kette           INTEGER NOT NULL,
+    frueher         INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (datenbank, datei, stelle)
+);
+
 -- Where each database's reading stood when an earlier version had read for it (laenge: the place in the
 -- shot-data file, kette: the chain over the lines before it). That version took every line with the
 -- bytes of a line before it for that shot sent again, also where nothing in the lines tells a shot sent
--- again from a second shot of the same value: the database's next tick judges those lines before the
--- place as a line read now is judged, and takes those that are shots. Gone once judged, or once the
--- database starts anew.
+-- again from a second shot of the same value: the database's next tick keeps those lines before the
+-- place as lines taken for a shot sent again (wiederholt), judged as every such line is. Gone then, or
+-- once the database starts anew.
 CREATE TABLE altwiederholt (
     datenbank       INTEGER PRIMARY KEY,
     laenge          INTEGER NOT NULL,

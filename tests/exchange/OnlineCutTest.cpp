@@ -800,6 +800,85 @@ TEST_F(OnlineTest, AFieldEqualBetweenTwoShotsOfAShooterTellsNoShotSentAgain)
         }
 }
 
+// A field that told two shots apart in the lines read so far may tell nothing once more are read: the time
+// to the minute, different in the first pairs of shots, equal in a later one. A line taken for a shot
+// sent again while it told, or a waiting shot taken back when it came to tell, is a shot after all once
+// it tells nothing: put in at its place and named, so that Hans's second 10 (or 9) of B Kurz, shot in
+// the same minute as the one before it, is written; where his series was written since without it, it is
+// named and nothing is written twice. Control, the time to the second: his line sent again stays taken
+// once.
+TEST_F(OnlineTest, ALineTakenForAShotSentAgainIsAShotOnceNoFieldTellsShotsApart)
+{
+    setup.columns = {1, 2, 3, 4, 5, 6, 7};
+    // A shot of B Kurz, the time as the scoring system writes it.
+    const auto shot = [](int startnr, int value, const char* time) {
+        return QStringLiteral("%1;%2;1;85;2;0;0;%3").arg(startnr).arg(value).arg(QLatin1String(time));
+    };
+    const QString putIn = QStringLiteral(" ligne(s) prise(s) pour un coup envoyé à nouveau sont des coups, aucun champ ne"
+                                         " distinguant plus deux coups, reprise(s) à leur place!");
+    const QString without = QStringLiteral(" ligne(s) prise(s) pour un coup envoyé à nouveau sont des coups, aucun champ"
+                                           " ne distinguant plus deux coups, d'une série déjà écrite sans elle(s), rien"
+                                           " n'est écrit deux fois!");
+    const struct {
+        const char* name;
+        std::vector<QStringList> ticks; // the lines each tick brings
+        QStringList hans;               // his results
+        int sentAgain;                  // ticks that name a line sent again
+        QString named;                  // what names a shot after all; empty: nothing
+    } cases[] = {
+        {"taken for a line sent again while the minute told",
+         {{shot(1002, 8, "09:00"), shot(1002, 9, "09:01"), shot(1001, 9, "09:00"), shot(1001, 10, "09:01"),
+           shot(1001, 10, "09:01")},
+          {shot(1001, 7, "09:01"), shot(1001, 8, "09:02"), shot(1001, 9, "09:02")}},
+         {"9", "10", "10", "7", "8", "9"},
+         1,
+         QStringLiteral(": 1") + putIn},
+        {"a waiting shot taken back when the minute came to tell",
+         {{shot(1001, 9, "09:00"), shot(1001, 9, "09:00"), shot(1002, 8, "09:00"), shot(1002, 9, "09:01")},
+          {shot(1002, 10, "09:02")},
+          {shot(1002, 7, "09:02"), shot(1001, 10, "09:03"), shot(1001, 8, "09:03"), shot(1001, 7, "09:04"),
+           shot(1001, 9, "09:04")}},
+         {"9", "9", "10", "8", "7", "9"},
+         1,
+         QStringLiteral(": 1") + putIn},
+        {"taken while the minute told, his series written since",
+         {{shot(1002, 8, "09:00"), shot(1002, 9, "09:01"), shot(1001, 9, "09:00"), shot(1001, 10, "09:01"),
+           shot(1001, 10, "09:01"), shot(1001, 7, "09:02"), shot(1001, 8, "09:03"), shot(1001, 9, "09:04"),
+           shot(1001, 6, "09:05")},
+          {shot(1002, 7, "09:01")}},
+         {"9", "10", "7", "8", "9", "6"},
+         1,
+         QStringLiteral(": 1") + without},
+        {"the time to the second, his line sent again",
+         {{shot(1002, 8, "09:00:10"), shot(1002, 9, "09:01:20"), shot(1001, 9, "09:00:05"), shot(1001, 10, "09:01:15"),
+           shot(1001, 10, "09:01:15")},
+          {shot(1001, 7, "09:01:40"), shot(1001, 8, "09:02:10"), shot(1001, 9, "09:02:45"), shot(1001, 6, "09:03:20")}},
+         {"9", "10", "7", "8", "9", "6"},
+         1,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tickAnew(c.ticks.front());
+        int sentAgain = host.box.join(QLatin1Char('\n')).count(QStringLiteral("identique(s)"));
+        QStringList box = host.box;
+        for (size_t t = 1; t < c.ticks.size(); ++t) {
+            host.box.clear();
+            appendShots(bytesOf(c.ticks[t]));
+            tick();
+            sentAgain += int(host.box.join(QLatin1Char('\n')).count(QStringLiteral("identique(s)")));
+            box += host.box;
+        }
+        EXPECT_EQ(pointsOf(results(1, 2)), c.hans);
+        EXPECT_EQ(sentAgain, c.sentAgain) << box.join(QLatin1Char('\n')).toStdString();
+        const QString log = box.join(QLatin1Char('\n'));
+        EXPECT_EQ(log.count(QStringLiteral("sont des coups")), c.named.isEmpty() ? 0 : 1) << log.toStdString();
+        if (!c.named.isEmpty()) {
+            EXPECT_TRUE(log.contains(QDir::toNativeSeparators(setup.shotFile) + c.named)) << log.toStdString();
+        }
+    }
+}
+
 // Lines read again at once keep the reading that brought them first: start number 1003's series of B
 // Kurz, whole at the end of its tick and waiting for its shooter, and his next two shots read in a later
 // tick or in the same one are, read again, a series and two shots of the next: after a start anew, which
