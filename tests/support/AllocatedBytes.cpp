@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <new>
 
-// The executable that counts replaces the global operator new and delete (this file is linked in only
-// where a test uses the count): the plain and the array forms, over malloc and free, as the library's.
+// The global operator new and delete of every test executable (the linker takes them from the support
+// library before the standard library's): the plain and the array forms, over malloc and free, as the
+// library's; they count only while an AllocatedBytes stands.
 
 namespace {
 
