@@ -115,7 +115,7 @@ QByteArrayView fieldNumbered(const LineFields& fields, int n)
 
 // The n-th field of a line, empty where the line has fewer: found by walking its separators, so that a
 // field number far beyond the line's fields costs no more than the line.
-QByteArrayView fieldAt(QByteArrayView line, int n)
+QByteArrayView fieldNumberedIn(QByteArrayView line, int n)
 {
     if (n < 1)
         return {};
@@ -248,7 +248,7 @@ std::vector<int> tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
                     const int n = tellers[k];
                     if (k < kHeld && previous.fields[k].first == n && previous.fields[k].second != contentHash(f.at(t[k])))
                         continue;
-                    if (f.at(t[k]) == fieldAt(lineAt(previous.line), n))
+                    if (f.at(t[k]) == fieldNumberedIn(lineAt(previous.line), n))
                         equal.push_back(n);
                 }
                 if (equal.empty() || lineAt(previous.line) != line) {
@@ -288,7 +288,7 @@ std::vector<bool> holdingATeller(const std::vector<int>& tellers, const std::vec
     for (size_t k = 0; k < lines.size(); ++k)
         told[k] = !tellers.empty()
                   && (!lines[k] || std::any_of(tellers.begin(), tellers.end(),
-                                               [&](int n) { return !fieldAt(*lines[k], n).isEmpty(); }));
+                                               [&](int n) { return !fieldNumberedIn(*lines[k], n).isEmpty(); }));
     return told;
 }
 
