@@ -1013,10 +1013,9 @@ private:
         if (joinedToTheOneBefore(first))
             return distance(first - 1) && !bare(first - 1);
         const NumberInText& n = m_numbers[first];
-        static const QRegularExpression opening(
-            QStringLiteral("(^|(?<!\\p{L})(tir|tiro|shooting|schiessen|distanz|distanzen|distances?|distanza|distanze))"
-                           "$"),
-            kWordOptions);
+        // (The word for a distance is read with the weapons' names.)
+        static const QRegularExpression opening(QStringLiteral("(^|(?<!\\p{L})(tir|tiro|shooting|schiessen))$"),
+                                                kWordOptions);
         static const QRegularExpression signs(QStringLiteral("[^\\p{L}\\d]*$"), kWordOptions);
         QStringView before = QStringView(m_text).left(n.head);
         before = before.left(signs.match(before).capturedStart());
