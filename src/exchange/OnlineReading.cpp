@@ -164,6 +164,21 @@ QString recordsOf(db::Connection& onlineDb, const ShotFile& file)
     return QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// Of the lines given (in their order in the file), those no part keeps in any way, as the ledger gives
+// each line's keeper with no part open: a shot of any state, one let go, a kept line, a line an earlier
+// version read or wrote, by its place, or by its content where a part keeps lines without one.
+std::vector<size_t> keptByNone(db::Connection& onlineDb, const ShotFile& file, const std::vector<size_t>& lines)
+{
+    if (lines.empty())
+        return {};
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, lines.front(), 0);
+    std::vector<size_t> free;
+    for (const size_t i : lines)
+        if (owners[i - lines.front()].part == 0)
+            free.push_back(i);
+    return free;
+}
+
 // An earlier version took every line with the bytes of a line before it in the file for that shot sent
 // again, also where nothing in the lines tells a shot sent again from a second shot of that value. Of the
 // lines the part had read with it (up to its place then, kept at the upgrade in altwiederholt), those
@@ -187,34 +202,13 @@ bool keepEarlierRepeats(db::Connection& onlineDb, qint64 number, const ShotFile&
     for (size_t i = 0; i < *end; ++i)
         if (before[i] && readShotLine(file.text(i), columns).kind == LineShot::Shot)
             found.push_back(i);
-    if (found.empty())
-        return false;
-    // A line some part keeps in any way (a shot of any state, one let go, a kept line, a line an earlier
-    // version read), by its place, or by its content where a part keeps lines without a place: no line
-    // taken for a shot sent again.
-    const QString inFile = recordsOf(onlineDb, file);
-    std::set<size_t> kept;
-    for (const db::Row& r : onlineDb.query(
-             QStringLiteral("SELECT stelle, kette FROM online WHERE datei IN (SELECT value FROM json_each(?1))"
-                            " UNION ALL SELECT stelle, kette FROM ungelesen WHERE datei IN (SELECT value FROM json_each(?1))"
-                            " UNION ALL SELECT stelle, kette FROM altgelesen WHERE datei IN (SELECT value FROM json_each(?1))"),
-             {inFile}))
-        if (const std::optional<size_t> i = file.holding(r.at(0), r.at(1)))
-            kept.insert(*i);
-    std::set<qint64> keptByContent;
-    for (const db::Row& r : onlineDb.query(
-             QStringLiteral("SELECT zeile FROM online WHERE datei IS NULL UNION SELECT zeile FROM geschrieben"
-                            " UNION SELECT fingerabdruck FROM ungelesen WHERE datei IS NULL"
-                            " UNION SELECT fingerabdruck FROM altgelesen WHERE datei IS NULL")))
-        keptByContent.insert(r.at(0).toInt());
     const qint64 datei = fileRecord(onlineDb, file);
     bool any = false;
-    for (const size_t i : found)
-        if (!kept.count(i) && !keptByContent.count(file.print(i))) {
-            keepRepeat(onlineDb, number, db::Value(datei), db::Value(file.lines()[i].place),
-                       db::Value(file.lines()[i].chain), true);
-            any = true;
-        }
+    for (const size_t i : keptByNone(onlineDb, file, found)) {
+        keepRepeat(onlineDb, number, db::Value(datei), db::Value(file.lines()[i].place),
+                   db::Value(file.lines()[i].chain), true);
+        any = true;
+    }
     return any;
 }
 
@@ -232,8 +226,8 @@ struct Retaken {
 };
 
 // Of the lines the part keeps as taken for a shot sent again, those the file read now holds are judged as
-// a line read now is: the shots among them, which it keeps so no more. One that some part keeps now (read
-// again after a start anew, or by another part) is no such line any more.
+// a line read now is: the shots among them, which it keeps so no more. One that some part keeps now (by
+// another part's reading) is no such line any more.
 std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, const ShotFile& file,
                                    const ColumnMap& columns)
 {
@@ -242,13 +236,6 @@ std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, cons
         QStringLiteral("SELECT datei, stelle, kette, frueher FROM wiederholt WHERE datenbank = ?"), {number});
     if (repeats.empty())
         return out;
-    const QString inFile = recordsOf(onlineDb, file);
-    db::Statement keptNow(
-        onlineDb,
-        QStringLiteral("SELECT 1 FROM online WHERE datei IN (SELECT value FROM json_each(?1)) AND stelle = ?2 UNION ALL"
-                       " SELECT 1 FROM ungelesen WHERE datei IN (SELECT value FROM json_each(?1)) AND stelle = ?2"
-                       " UNION ALL SELECT 1 FROM altgelesen WHERE datei IN (SELECT value FROM json_each(?1))"
-                       " AND stelle = ?2"));
     const auto drop = [&](const db::Row& r) {
         onlineDb.execute(QStringLiteral("DELETE FROM wiederholt WHERE datenbank = ? AND datei = ? AND stelle = ?"),
                          {number, r.at(0), r.at(1)});
@@ -259,10 +246,7 @@ std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, cons
         const std::optional<size_t> i = file.holding(r.at(1), r.at(2));
         if (!i)
             continue; // another file is read now
-        keptNow.bindAll({inFile, r.at(1)});
-        const bool kept = keptNow.step();
-        keptNow.reset();
-        if (kept || !seen.insert(*i).second)
+        if (!seen.insert(*i).second)
             drop(r);
         else
             held.emplace_back(*i, &r);
@@ -278,19 +262,29 @@ std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, cons
     }
     const std::vector<std::optional<size_t>> before = file.sentBefore(lines);
     const std::vector<bool> told = file.toldApart(asked, columns);
+    std::vector<std::pair<size_t, LineShot>> shots; // of `held`, and the shot its line holds
+    std::vector<size_t> shotLines;
     for (size_t k = 0; k < held.size(); ++k) {
         if (told[k])
             continue;
         drop(*held[k].second);
-        LineShot shot = readShotLine(file.text(held[k].first), columns);
-        if (before[k] && shot.kind == LineShot::Shot)
-            out.push_back({held[k].first, *before[k], std::move(shot), held[k].second->at(3).toInt() != 0});
+        if (LineShot shot = readShotLine(file.text(held[k].first), columns); before[k] && shot.kind == LineShot::Shot) {
+            shots.emplace_back(k, std::move(shot));
+            shotLines.push_back(held[k].first);
+        }
     }
+    const std::vector<size_t> free = keptByNone(onlineDb, file, shotLines);
+    for (auto& [k, shot] : shots)
+        if (std::binary_search(free.begin(), free.end(), held[k].first))
+            out.push_back({held[k].first, *before[k], std::move(shot), held[k].second->at(3).toInt() != 0});
     if (out.empty())
         return out;
+    const QString inFile = recordsOf(onlineDb, file);
+    // A shot written without its place may stand after it: its series is taken as written without it.
     db::Statement takenAfter(
         onlineDb, QStringLiteral("SELECT 1 FROM online WHERE barcodeID = ? AND stichID = ? AND transferiert IN (-1, 2)"
-                                 " AND datei IN (SELECT value FROM json_each(?)) AND stelle > ? LIMIT 1"));
+                                 " AND (datei IN (SELECT value FROM json_each(?)) AND stelle > ? OR datei IS NULL)"
+                                 " LIMIT 1"));
     db::Statement lastBefore(
         onlineDb, QStringLiteral("SELECT datei, lesung FROM online WHERE datenbank = ? AND datei IN (SELECT value FROM"
                                  " json_each(?)) AND stelle < ? AND lesung IS NOT NULL ORDER BY stelle DESC LIMIT 1"));

@@ -1958,8 +1958,10 @@ TEST_F(OnlineWindowTest, ALineSentAgainKeptForACodeNotMappedIsTakenOnce)
 // Brunner's 10 10 10 10 10 10 (one kept). Opened with this version, those lines are judged as lines read
 // now, once: Hans's and Eva's equal shots are put in at their place, named once, and their series written
 // as shot, before Eva's re-purchase 7 7 7 7 7 7, read now, which waits as she has her result; Anna's 8,
-// whose series was written without it, is named and nothing is written twice. The control: the same
-// shots with the shot's time in each line and Anna's second line sent again: nothing is put in.
+// whose series was written without it, is named and nothing is written twice. So also where the shots it
+// wrote are kept without their place, by their content alone: of equal lines, those the kept rows do not
+// stand for. The control: the same shots with the shot's time in each line and Anna's second line sent
+// again: nothing is put in.
 TEST_F(OnlineWindowTest, ShotsAnEarlierVersionTookForLinesSentAgainAreJudgedAtTheOpening)
 {
     gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES"
@@ -1970,8 +1972,12 @@ TEST_F(OnlineWindowTest, ShotsAnEarlierVersionTookForLinesSentAgainAreJudgedAtTh
                                            " nouveau sont des coups d'une série déjà écrite sans elle(s), rien n'est"
                                            " écrit deux fois!\r\n- ligne 13 (comme la ligne 12): Meier Anna (code de"
                                            " bar 1002), B Kurz, coup 8");
-    for (const bool timed : {false, true}) {
-        SCOPED_TRACE(timed ? "the shot's time, Anna's 8 sent again" : "the seven fields only");
+    for (const int kind : {0, 1, 2}) {
+        const bool timed = kind == 2;
+        const bool withoutPlace = kind == 1;
+        SCOPED_TRACE(timed          ? "the shot's time, Anna's 8 sent again"
+                     : withoutPlace ? "the seven fields only, the shots written kept without their place"
+                                    : "the seven fields only");
         freshStation();
         gConnection->execute(QStringLiteral("DELETE FROM punkte"));
         QStringList lines;
@@ -2009,6 +2015,9 @@ TEST_F(OnlineWindowTest, ShotsAnEarlierVersionTookForLinesSentAgainAreJudgedAtTh
             };
             online::runTick(earlier, *gConnection, itsTick, host);
             earlier.execute(QStringLiteral("DROP TABLE IF EXISTS altwiederholt"));
+            if (withoutPlace)
+                earlier.execute(QStringLiteral("UPDATE online SET datei = NULL, stelle = NULL, kette = NULL"
+                                               " WHERE transferiert = -1"));
         }
         EXPECT_EQ(pointsOf(results(2, 2)), timed ? (QStringList{"9", "8", "8", "10", "7", "6"})
                                                  : (QStringList{"9", "8", "10", "7", "6", "5"}));
