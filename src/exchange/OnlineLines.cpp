@@ -204,20 +204,13 @@ std::vector<int> tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
     want();
     // Of each start number and code (by 64 bits of hashes of both), its last shot: its line and a hash of
     // each of its first fields that tell, so that a pair goes back to a line read long before only where
-    // such a field may be equal. An open table: a tick may look through every line of the file.
+    // such a field may be equal.
     constexpr size_t kHeld = 4;
     struct Last {
-        quint64 key = 0; // 0: free
         size_t line = 0;
         std::array<std::pair<int, quint64>, kHeld> fields{};
     };
-    std::vector<Last> last(1024);
-    size_t used = 0;
-    const auto slot = [&](quint64 key) -> Last& {
-        for (size_t s = size_t(key >> 32) & (last.size() - 1);; s = (s + 1) & (last.size() - 1))
-            if (last[s].key == key || last[s].key == 0)
-                return last[s];
-    };
+    std::unordered_map<quint64, Last> last;
     for (size_t i = 0; i < count; ++i) {
         const QByteArrayView line = lineAt(i);
         f.walk(line);
@@ -225,9 +218,9 @@ std::vector<int> tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
         if (f.at(r[2]) == "0" || f.at(r[5]) == "2" || f.at(r[6]) == "12" || !digitsWithPoint(f.at(r[0]))
             || !digitsWithPoint(f.at(r[1])) || !digitsWithPoint(f.at(r[3])) || !digitsWithPoint(f.at(r[4])))
             continue;
-        const quint64 key = std::max<quint64>(1, (contentHash(f.at(r[0])) * kMix) ^ contentHash(f.at(r[4])));
-        Last& previous = slot(key);
-        if (previous.key != 0) {
+        const auto [at, fresh] = last.try_emplace((contentHash(f.at(r[0])) * kMix) ^ contentHash(f.at(r[4])));
+        Last& previous = at->second;
+        if (!fresh) {
             const size_t tellersBefore = tellers.size();
             if (pairs == 0) {
                 const QByteArrayView before = lineAt(previous.line);
@@ -262,18 +255,10 @@ std::vector<int> tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
                 want();
                 f.walk(line);
             }
-        } else if (++used * 2 > last.size()) {
-            // Twice as many slots, each key where it belongs among them.
-            std::vector<Last> grown(last.size() * 2);
-            std::swap(last, grown);
-            for (const Last& l : grown)
-                if (l.key != 0)
-                    slot(l.key) = l;
         }
-        Last& now = slot(key);
-        now = {key, i, {}};
+        previous = {i, {}};
         for (size_t k = 0; k < std::min(kHeld, tellers.size()); ++k)
-            now.fields[k] = {tellers[k], contentHash(f.at(t[k]))};
+            previous.fields[k] = {tellers[k], contentHash(f.at(t[k]))};
     }
     if (pairs < 2)
         tellers.clear();
