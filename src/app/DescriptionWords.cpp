@@ -1,0 +1,467 @@
+#include "app/DescriptionWords.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace fieldshooting::description {
+
+namespace {
+
+constexpr Distance kDistances[] = {
+    {300, true, true, false, true, "*"}, // "G300", "GM300", "OP300", "E300"
+    {50, true, false, false, true, kDisciplines},
+    {30, false, false, false, false, kDisciplines},
+    {25, true, false, false, true, kDisciplines},
+    {10, true, false, true, false, "lg lp"}, // 10 m is shot with air guns only: "P10", "A10" are targets
+};
+
+} // namespace
+
+const Distance* distanceAt(std::optional<int> metres)
+{
+    for (const Distance& d : kDistances)
+        if (metres == d.metres)
+            return &d;
+    return nullptr;
+}
+
+namespace {
+
+// What the rest of a word that begins with a weapon's name names where the word names no weapon: a
+// run, or a lane, a stand or a target as the labels name them ("Gewehrlauf", "Luftgewehrstand",
+// "Luftpistolenscheibe").
+QString runStandTargetOrLane()
+{
+    return labelOf(Side::Before, Aside::Lane).words + QStringLiteral("|lauf|l\u00e4ufe|laeufe");
+}
+
+} // namespace
+
+const std::vector<Weapon>& weapons()
+{
+    // Words that begin with the name of an air gun or a small-bore weapon, but for those of a run, a
+    // stand, a target or a lane.
+    static const QString begun
+        = QStringLiteral("(?!\\p{L}*(") + runStandTargetOrLane() + QStringLiteral(")(?!\\p{L}))\\p{L}*");
+    static const std::vector<Weapon> all = {
+        {QStringLiteral("luft") + begun
+             + QStringLiteral("|lg|lp|air\\s+(rifle|pistol)|(pistolet|fusil|carabine)\\s+(\u00e0|a)\\s+air"
+                              "(\\s+comprim[\u00e9e]e?)?|(pistola|fucile|carabina)\\s+ad\\s+aria(\\s+compressa)?"
+                              "|aria\\s+compressa|air\\s+comprim[\u00e9e]e?"),
+         QStringLiteral("luft\\p{L}*(gewehre|pistolen)|air\\s+(rifles|pistols)|(pistolets|fusils|carabines)\\s+"
+                        "(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?|(pistole|fucili|carabine)\\s+ad\\s+aria"
+                        "(\\s+compressa)?"),
+         {10}},
+        {QStringLiteral("armbrust|arbal[\u00e8e]te|balestra|crossbow"),
+         QStringLiteral("armbr[\u00fcu]e?ste|arbal[\u00e8e]tes|balestre|crossbows"),
+         {10, 30}},
+        {QStringLiteral("\\p{L}*sturmgewehr|stgw|karabiner|mousqueton|moschetto|ordonnanzgewehr"),
+         QStringLiteral("\\p{L}*sturmgewehre|mousquetons|moschetti|ordonnanzgewehre"),
+         {300}},
+        {QStringLiteral("kk|kleinkaliber") + begun, QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"), {50, 25}},
+        {QStringLiteral("\\p{L}*gewehr|fusil|fucile|rifle|carabine|carabina"),
+         QStringLiteral("\\p{L}*gewehre|fusils|fucili|rifles|carabines"),
+         {300, 50, 10}},
+        {QStringLiteral("\\p{L}*pistole|pistolet|pistola|pistol|revolver"),
+         QStringLiteral("\\p{L}*pistolen|pistolets|pistols|revolvers"),
+         {50, 25, 10}},
+    };
+    return all;
+}
+
+const Weapon& airGuns()
+{
+    return weapons().front();
+}
+
+bool WeaponNamed::shotAt(std::optional<int> metres) const
+{
+    return metres && std::find(weapon->at.begin(), weapon->at.end(), *metres) != weapon->at.end();
+}
+
+QString reasonText(Aside why)
+{
+    switch (why) {
+    case Aside::None:
+        return {};
+    case Aside::Year:
+        return QStringLiteral("a year");
+    case Aside::Date:
+        return QStringLiteral("a date");
+    case Aside::Time:
+        return QStringLiteral("a time");
+    case Aside::Count:
+        return QStringLiteral("a count");
+    case Aside::Amount:
+        return QStringLiteral("an amount");
+    case Aside::Share:
+        return QStringLiteral("a share");
+    case Aside::Numbering:
+        return QStringLiteral("a numbering");
+    case Aside::Age:
+        return QStringLiteral("an age");
+    case Aside::Ordinal:
+        return QStringLiteral("an ordinal or part of a word");
+    case Aside::Name:
+        return QStringLiteral("a model's or a target's name");
+    case Aside::NoWholeNumber:
+        return QStringLiteral("no whole number");
+    case Aside::BelowAnyDistance:
+        return QStringLiteral("below 10: a numbering or a count");
+    case Aside::NoDistanceNamedSo:
+        return QStringLiteral("not shot at, or not named without its unit");
+    case Aside::InACode:
+        return QStringLiteral("in a span or a code with a number that is no distance (\"57/03\", \"24/25\")");
+    case Aside::Fee:
+        return QStringLiteral("a fee");
+    case Aside::Lane:
+        return QStringLiteral("a lane, a stand or a target");
+    case Aside::Category:
+        return QStringLiteral("a category or a class");
+    case Aside::BesideADistance:
+        return QStringLiteral("beside a distance: a date, a time, a lane, a target, a fee, a count or a numbering");
+    case Aside::TenWithoutWeapon:
+        return QStringLiteral("a 10 without its unit and no weapon: a lane, a time, a target or a count");
+    }
+    return {};
+}
+
+std::optional<qsizetype> unitAfter(const QString& text, qsizetype end)
+{
+    static const QRegularExpression unit(
+        QStringLiteral("\\s*(m|mt|mtr|meter|metern|meters|metre|metres|mètre|mètres|metro|metri)"
+                       "(?!\\p{L})\\.?"),
+        kWordOptions);
+    const QRegularExpressionMatch m
+        = unit.match(text, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    return m.hasMatch() ? std::optional(m.capturedEnd()) : std::nullopt;
+}
+
+std::optional<WeaponNamed> weaponAt(QStringView text)
+{
+    auto startingWith = [](const QString& words) {
+        return QRegularExpression(QStringLiteral("^\\s*(") + words + QStringLiteral(")(?!\\p{L})"), kWordOptions);
+    };
+    static const auto patterns = [&] {
+        std::vector<std::pair<QRegularExpression, QRegularExpression>> p;
+        for (const Weapon& w : weapons())
+            p.emplace_back(startingWith(w.plurals), startingWith(w.names));
+        return p;
+    }();
+    for (const bool plural : {true, false})
+        for (size_t k = 0; k < patterns.size(); ++k)
+            if (const QRegularExpressionMatch m = (plural ? patterns[k].first : patterns[k].second).match(text);
+                m.hasMatch())
+                return WeaponNamed{&weapons()[k], plural, m.capturedEnd()};
+    return std::nullopt;
+}
+
+// The weapons a text begins with, one or several written as one with slashes ("Gewehr/Pistole").
+std::vector<WeaponNamed> weaponsAt(QStringView text)
+{
+    static const QRegularExpression slash(QStringLiteral("^\\s*/\\s*"));
+    std::vector<WeaponNamed> named;
+    for (qsizetype at = 0;;) {
+        std::optional<WeaponNamed> w = weaponAt(text.mid(at));
+        if (!w)
+            return named;
+        w->end += at;
+        named.push_back(*w);
+        const QRegularExpressionMatch m = slash.match(text.mid(w->end));
+        if (!m.hasMatch())
+            return named;
+        at = w->end + m.capturedEnd();
+    }
+}
+
+namespace {
+
+// The months, in four languages, accented or not, and as they are shortened.
+QString monthWords()
+{
+    return QStringLiteral("januar|jänner|februar|märz|maerz|marz|april|mai|juni|juli|august|september|oktober|november"
+                          "|dezember|janvier|février|fevrier|mars|avril|juin|juillet|août|aout|septembre|octobre"
+                          "|décembre|decembre|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre"
+                          "|ottobre|dicembre|january|february|march|may|june|july|october|december"
+                          "|jan|feb|fév|fev|mär|mar|apr|avr|jun|jul|juil|aug|sep|sept|oct|okt|nov|dec|déc|dez");
+}
+
+// The currencies, before an amount ("Fr. 50", "CHF 25") or after it ("50 Fr.", "25 Franken").
+QString currencyWords()
+{
+    return QStringLiteral("fr|frs|sfr|chf|eur|€");
+}
+
+} // namespace
+
+const std::vector<Label>& labels()
+{
+    static const std::vector<Label> all = {
+        // A day: a month, where the number can be one ("25 mai", "fevrier 25").
+        {Side::Before, Aside::Date, true, monthWords(), {}},
+        {Side::After, Aside::Date, true, {}, QStringLiteral("\\s*(") + monthWords() + QStringLiteral(")(?!\\p{L})")},
+        // A passage's, a series', a group's number, or a number ("Stich 12", "Gruppe 3", "Nr. 4").
+        {Side::Before,
+         Aside::Numbering,
+         true,
+         QStringLiteral("stich|passe|passage|serie|série|series|gruppe|groupe|gruppo|group|équipe|equipe|team|squadra"
+                        "|ablösung|relève|releve|nummer|numéro|numero|number|nr|no|n°"),
+         {}},
+        {Side::Before, Aside::Amount, true, currencyWords(), {}},
+        {Side::Before, Aside::Fee, false, QStringLiteral("einsatz|startgeld|mise|finance|tassa|quota|fee"), {}},
+        {Side::Before,
+         Aside::Lane,
+         false,
+         QStringLiteral("stand|stände|staende|scheibe|scheiben|bahn|bahnen|platz|rotte|läger|cible|cibles|poste"
+                        "|bersaglio|linea|lane|target"),
+         {}},
+        {Side::Before,
+         Aside::Category,
+         false,
+         QStringLiteral("kat|kategorie|klasse|catégorie|categorie|cat|categoria|classe|class|category"),
+         {}},
+        {Side::Before,
+         Aside::Time,
+         false,
+         QStringLiteral("start|beginn|um|ab|dès|des|ore|alle|dalle|from|début|debut|inizio|at"),
+         {}},
+        {Side::After,
+         Aside::Count,
+         true,
+         QStringLiteral("schuss|schüsse|schuesse|schüssen|schuessen|schuß|sch|jahr|jahre|jahren|jähr\\p{L}*"
+                        "|jaehr\\p{L}*|teilnehmer\\p{L}*|schützen|schuetzen|punkte|punkten|pkt|serien|passen|scheiben"
+                        "|stände|staende|tage|tagen|coup|coups|cps|ans|année|années|annee|annees|participant"
+                        "|participants|tireurs|tireuses|point|points|pts|séries|passes|cibles|stands|jours|colpi|colpo"
+                        "|anni|anno|partecipanti|tiratori|tiratrici|punti|bersagli|giorni|shot|shots|year|years"
+                        "|shooters|targets|days|patronen|patrone|cartouches|cartucce|cartridges|rounds"),
+         {}},
+        {Side::After, Aside::Time, true, QStringLiteral("uhr|h|heure|heures|ore(?!\\s*\\d)|hours"), {}},
+        {Side::After, Aside::Share, true, QStringLiteral("prozent|percent|pour\\s*cent|per\\s*cento"),
+         QStringLiteral("\\s*%")},
+        // A currency after a number, unless it is the next amount's ("300 Fr. 20.-").
+        {Side::After, Aside::Amount, true, QStringLiteral("franken|francs|franc|franchi"),
+         QStringLiteral("\\s*(") + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)")},
+    };
+    return all;
+}
+
+namespace {
+
+// Where a label's words stand: after a number, right after its end; before one, at a text's end,
+// with or without a full stop.
+const QRegularExpression& labelPattern(const Label& label)
+{
+    static const std::vector<QRegularExpression> patterns = [] {
+        std::vector<QRegularExpression> p;
+        for (const Label& l : labels()) {
+            QStringList after;
+            if (!l.words.isEmpty())
+                after << QStringLiteral("\\s*-?\\s*(") + l.words + QStringLiteral(")(?!\\p{L})");
+            if (!l.other.isEmpty())
+                after << l.other;
+            p.emplace_back(l.side == Side::Before
+                               ? QStringLiteral("(?<!\\p{L})(") + l.words + QStringLiteral(")\\.?\\s*$")
+                               : after.join(QLatin1Char('|')),
+                           kWordOptions);
+        }
+        return p;
+    }();
+    return patterns[size_t(&label - labels().data())];
+}
+
+} // namespace
+
+// Whether a label's word ends a text ("Stich 12": what follows is its number).
+bool labelEnds(const Label& label, QStringView before)
+{
+    return labelPattern(label).match(before).hasMatch();
+}
+
+bool labelBefore(const Label& label, const QString& text, qsizetype index)
+{
+    return labelEnds(label, QStringView(text).left(index));
+}
+
+// The reason of the first label of `reasons` whose word ends a text; none where none does.
+Aside labelEnding(QStringView before, std::initializer_list<Aside> reasons)
+{
+    for (const Label& l : labels())
+        if (l.side == Side::Before && std::find(reasons.begin(), reasons.end(), l.reason) != reasons.end()
+            && labelEnds(l, before))
+            return l.reason;
+    return Aside::None;
+}
+
+bool labelAfter(const Label& label, const QString& text, qsizetype index)
+{
+    return labelPattern(label)
+        .match(text, index, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+        .hasMatch();
+}
+
+const Label& labelOf(Side side, Aside reason)
+{
+    for (const Label& l : labels())
+        if (l.side == side && l.reason == reason)
+            return l;
+    Q_UNREACHABLE();
+}
+
+// Whether a word naming a passage, a series, a group or a number stands right before a text's
+// index ("Stich 12", "Gruppe 3", "Nr. 4"): what follows is its number.
+bool numberingBefore(const QString& text, qsizetype start)
+{
+    return labelBefore(labelOf(Side::Before, Aside::Numbering), text, start);
+}
+
+namespace {
+
+// The words that offer a choice of distances, in four languages, written out, shortened or doubled
+// ("oder", "od.", "o.", "bzw", "respektive", "und/oder", "ou bien", "oppure", "e/o", "and/or"), and
+// those that hedge one, alone or after a choice ("evtl.", "auch", "oder auch", "ou éventuellement").
+QString choiceWords()
+{
+    static const QString hedges = QStringLiteral("evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|aussi|anche|"
+                                                 "\u00e9ventuellement|eventuellement|eventualmente");
+    return QStringLiteral(
+               "or|oder|ou|od\\.|o\\.|bzw\\.?|beziehungsweise|resp\\.?|respektive|respectivement|rispettivamente"
+               "|risp\\.?|respectively|wahlweise|alternativ|alternativement|alternativamente|alternatively"
+               "|und\\s*/\\s*oder|ou\\s+bien|ou\\s+alors|et\\s*/\\s*ou|voire|oppure|ovvero|ossia|e\\s*/\\s*o"
+               "|and\\s*/\\s*or|or\\s+else|or\\s+possibly|(oder|ou|o|or|od\\.?)\\s+(")
+           + hedges + QStringLiteral("|also)|") + hedges;
+}
+
+} // namespace
+
+// Whether the text between two numbers joins them into one list of distances, each offered
+// ("25/50", "25 | 50", "300 und 50", "25 ed 50", "25 sowie 50", "25 nonché 50", or a choice, a comma
+// may stand before it: "25, evtl. 50"), or into a span of them ("25-50", "25 - 50", "25 bis 50", "25 à
+// 50", "da 25 a 50", "25 to 50"), in the four languages. "bis" spans only what stands right beside it:
+// after a comma it says up to what ("300 m, bis 25").
+bool joined(QStringView between)
+{
+    static const QRegularExpression joiner(
+        QStringLiteral("^\\s*(/|\\||\\+|&|,|;|-|\u2013|\u2014|u\\.|e|ed|o|od|\u00e0|a|au|bis|,?\\s*(and|und|et"
+                       "|sowie|plus|ainsi\\s+que|nonch\u00e9|nonche|as\\s+well\\s+as|to|")
+            + choiceWords() + QStringLiteral("))\\s*$"),
+        kWordOptions);
+    return joiner.match(between).hasMatch();
+}
+
+// Whether a number stands alone in brackets, or after a choice there, right after the text before it
+// ("300 (50)", "300 (evtl. 50)", "25 (oder 50)").
+bool inBrackets(QStringView before, QStringView after)
+{
+    static const QRegularExpression opening(
+        QStringLiteral("^\\s*[(\\[]\\s*((o|od|") + choiceWords() + QStringLiteral(")\\s*)?$"), kWordOptions);
+    static const QRegularExpression closing(QStringLiteral("^\\s*[)\\]]"));
+    return opening.match(before).hasMatch() && closing.match(after).hasMatch();
+}
+
+// Whether a weapon's name stands right before a text's end ("Pistole 25", "Luftgewehr 10"), also
+// shortened ("Pist. 25", "Stgw", "KK"), as the first part of a word ("Pistolenstich 25", not the
+// lane of "Gewehrstand 10") and set off from the number by ":", a bracket, a hyphen, a preposition
+// or a word of its discipline ("Pistole: 25", "Pistole (25)", "pistolet à 25", "Pistole Präzision
+// 25"); or the word for a distance ("Distanz 10"). "P" and "G" alone name a pistol and a rifle only
+// at the distances they are shot at, since "P10" is a target.
+bool weaponOrDistanceBefore(QStringView text, std::optional<int> metres)
+{
+    static const QString setOff = QStringLiteral(
+        "(\\s*[:(\\[\\-\u2013]|\\s+(\u00e0|a|at|auf|ad|pr\u00e4zision|praezision|pr\u00e9cision|precision|precisione"
+        "|schnellfeuer|feu\\s+rapide|fuoco\\s+rapido|rapid\\s+fire|jugend|junioren|jeunesse|jeunes|juniors?"
+        "|giovani|youth|auflage|aufgelegt|appui|appoggio|rested|sport|standard|duell|zentralfeuer|ordonnanz)"
+        "(?!\\p{L}))*\\s*$");
+    static const QRegularExpression named(
+        QStringLiteral("(?<!\\p{L})(\\p{L}*(gewehr|pistol|fusil|fucil|karabiner|armbrust|arbal\u00e8t|arbalet|balestr"
+                       "|revolver|carabin|mousqueton|moschett|kleinkaliber|rifle|crossbow|stgw)"
+                       "(?!\\p{L}*(")
+            + runStandTargetOrLane()
+            + QStringLiteral(
+                "|einsatz|startgeld|nummer|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
+                "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
+                "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
+                "|air\\s+comprim[\u00e9e]e?|\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?)")
+            + setOff,
+        kWordOptions);
+    static const QRegularExpression pistol(QStringLiteral("(?<!\\p{L})p") + setOff, kWordOptions);
+    static const QRegularExpression rifle(QStringLiteral("(?<!\\p{L})g") + setOff, kWordOptions);
+    // After a word that is numbered or lettered, the letter is that word's ("Stand P 25", "Kat. G 50").
+    auto alone = [&](const QRegularExpression& letter) {
+        const QRegularExpressionMatch m = letter.match(text);
+        return m.hasMatch()
+               && labelEnding(text.left(m.capturedStart()), {Aside::Numbering, Aside::Lane, Aside::Category})
+                      == Aside::None;
+    };
+    return named.match(text).hasMatch() || ((metres == 50 || metres == 25) && alone(pistol))
+           || ((metres == 300 || metres == 50) && alone(rifle));
+}
+
+// Whether a weapon is named right after a number ("25 Pistole", "10 LG"); a number in a list that
+// counts weapons ("10 Gewehre", "25 Stgw") is set aside before.
+bool weaponAfter(QStringView text)
+{
+    return weaponAt(text).has_value();
+}
+
+// Whether a weapon shot at the distance is named anywhere ("Pistole 50, 25, 10": a pistol is shot at 10 m).
+bool weaponNamedShotAt(const QString& text, int metres)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].isLetter() && (i == 0 || !text[i - 1].isLetter()))
+            if (const std::optional<WeaponNamed> w = weaponAt(QStringView(text).mid(i)); w && w->shotAt(metres))
+                return true;
+    return false;
+}
+
+// Whether an air gun is named anywhere: its distance is 10 m however the 10 stands ("Luftgewehr, 10").
+bool airGunNamed(const QString& text)
+{
+    static const QRegularExpression air(QStringLiteral("(?<!\\p{L})(") + airGuns().names + QLatin1Char('|')
+                                            + airGuns().plurals + QStringLiteral(")(?!\\p{L})"),
+                                        kWordOptions);
+    return air.match(text).hasMatch();
+}
+
+namespace {
+
+// A word after a number says what it counts, unless it names a position, which a distance is shot in
+// ("Tir 300 et 50 couché").
+QString positions()
+{
+    return QStringLiteral("(liegend|kniend|stehend|couch\u00e9|couche|\u00e0 genou|a genou|debout"
+                          "|a terra|in ginocchio|in piedi|prone|kneeling|standing)(?!\\p{L})");
+}
+
+// The words for a kind or a stage of competition, and words ending in them ("Einzelwettkampf"): they
+// name what the distances are shot in, not what a number counts.
+QString competitions()
+{
+    return QStringLiteral("\\p{L}*(einzel|final|finale|meisterschaft|match|cup|wettkampf|individuel|individuelle"
+                          "|individuale|individual|championnat|campionato|championship|coupe|coppa|concours|gara"
+                          "|competition|comp\u00e9tition|competizione)(?!\\p{L})");
+}
+
+} // namespace
+
+bool positionAt(QStringView text)
+{
+    static const QRegularExpression position(QStringLiteral("^\\s*") + positions(), kWordOptions);
+    return position.match(text).hasMatch();
+}
+
+bool competitionAt(QStringView text)
+{
+    static const QRegularExpression competition(QStringLiteral("^[\\s,;:(\\[\\-\u2013\u2014]*") + competitions(),
+                                                kWordOptions);
+    return competition.match(text).hasMatch();
+}
+
+bool countedAt(QStringView text)
+{
+    static const QRegularExpression counted(QStringLiteral("^\\s*(?!") + positions() + QStringLiteral("|")
+                                                + competitions() + QStringLiteral(")\\p{L}"),
+                                            kWordOptions);
+    return counted.match(text).hasMatch();
+}
+
+} // namespace fieldshooting::description
