@@ -316,36 +316,63 @@ bool numberingBefore(const QString& text, qsizetype start)
 
 namespace {
 
-// The words that offer a choice of distances, in four languages, written out, shortened or doubled
-// ("oder", "od.", "o.", "bzw", "respektive", "und/oder", "ou bien", "oppure", "e/o", "and/or"), and
-// those that hedge one, alone or after a choice ("evtl.", "auch", "oder auch", "ou éventuellement").
+// The words that hedge a distance offered, or offer it only failing the one before, in four
+// languages, written out or shortened ("evtl.", "ggf.", "auch", "sonst", "éventuellement", "sinon",
+// "anche", "maybe", "if needed").
+QString hedgeWords()
+{
+    return QStringLiteral("evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|ggf\\.?|gegebenenfalls|notfalls|vielleicht|sonst"
+                          "|m\u00f6glicherweise|wenn\\s+n\u00f6tig|aussi|\u00e9ventuellement|eventuellement|peut[-\\s]\u00eatre"
+                          "|sinon|au\\s+besoin|si\\s+n\u00e9cessaire|le\\s+cas\\s+\u00e9ch\u00e9ant|anche|eventualmente|altrimenti"
+                          "|forse|magari|se\\s+necessario|maybe|perhaps|possibly|optionally|otherwise|if\\s+needed"
+                          "|if\\s+necessary");
+}
+
+// The words that offer a choice of distances, in four languages, written out or shortened ("oder",
+// "od.", "o.", "bzw", "respektive", "und/oder", "ou bien", "oppure", "e/o", "and/or").
+QString offeringWords()
+{
+    return QStringLiteral(
+        "or|oder|ou|od\\.|o\\.|bzw\\.?|beziehungsweise|resp\\.?|respektive|respectivement|rispettivamente"
+        "|risp\\.?|respectively|wahlweise|alternativ|alternativement|alternativamente|alternatively"
+        "|und\\s*/\\s*oder|ou\\s+bien|ou\\s+alors|et\\s*/\\s*ou|voire|oppure|ovvero|ossia"
+        "|e\\s*/\\s*o|and\\s*/\\s*or|or\\s+else");
+}
+
+// A choice, a hedge, or several of them in a row ("oder", "evtl.", "oder auch", "bzw. auch", "evtl.
+// auch", "ou sinon", "ou même", "oppure anche", "or maybe"); "o" and "od" alone begin one only before
+// another ("o evtl.").
 QString choiceWords()
 {
-    static const QString hedges = QStringLiteral("evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|aussi|anche|"
-                                                 "\u00e9ventuellement|eventuellement|eventualmente");
-    return QStringLiteral(
-               "or|oder|ou|od\\.|o\\.|bzw\\.?|beziehungsweise|resp\\.?|respektive|respectivement|rispettivamente"
-               "|risp\\.?|respectively|wahlweise|alternativ|alternativement|alternativamente|alternatively"
-               "|und\\s*/\\s*oder|ou\\s+bien|ou\\s+alors|et\\s*/\\s*ou|voire|oppure|ovvero|ossia|e\\s*/\\s*o"
-               "|and\\s*/\\s*or|or\\s+else|or\\s+possibly|(oder|ou|o|or|od\\.?)\\s+(")
-           + hedges + QStringLiteral("|also)|") + hedges;
+    static const QString later = offeringWords() + QLatin1Char('|') + hedgeWords()
+                                 + QStringLiteral("|also|m\u00eame|meme");
+    return QStringLiteral("(") + offeringWords() + QLatin1Char('|') + hedgeWords()
+           + QStringLiteral("|(o|od\\.?)(?=\\s+(") + later + QStringLiteral(")(?!\\p{L})))(\\s+(") + later
+           + QStringLiteral(")(?!\\p{L}))*");
 }
 
 } // namespace
 
 // Whether the text between two numbers joins them into one list of distances, each offered
-// ("25/50", "25 | 50", "300 und 50", "25 ed 50", "25 sowie 50", "25 nonché 50", or a choice, a comma
-// may stand before it: "25, evtl. 50"), or into a span of them ("25-50", "25 - 50", "25 bis 50", "25 à
-// 50", "da 25 a 50", "25 to 50"), in the four languages. "bis" spans only what stands right beside it:
-// after a comma it says up to what ("300 m, bis 25").
+// ("25/50", "25 | 50", "300 und 50", "25 ed 50", "25 sowie 50", "25 nonché 50", or a choice, a comma,
+// a slash or a dash may stand before it: "25, evtl. 50", "300 / evtl. 50"), or into a span of them
+// ("25-50", "25 - 50", "25 bis 50", "25 à 50", "da 25 a 50", "25 to 50"), in the four languages. "bis"
+// spans only what stands right beside it: after a comma it says up to what ("300 m, bis 25").
 bool joined(QStringView between)
 {
     static const QRegularExpression joiner(
         QStringLiteral("^\\s*(/|\\||\\+|&|,|;|-|\u2013|\u2014|u\\.|e|ed|o|od|\u00e0|a|au|bis|,?\\s*(and|und|et"
-                       "|sowie|plus|ainsi\\s+que|nonch\u00e9|nonche|as\\s+well\\s+as|to|")
+                       "|sowie|plus|ainsi\\s+que|nonch\u00e9|nonche|as\\s+well\\s+as|to)|[,/\\-\u2013\u2014]?\\s*(")
             + choiceWords() + QStringLiteral("))\\s*$"),
         kWordOptions);
     return joiner.match(between).hasMatch();
+}
+
+bool hedging(QStringView between)
+{
+    static const QRegularExpression hedge(
+        QStringLiteral("(?<!\\p{L})(") + hedgeWords() + QStringLiteral("|m\u00eame|meme)(?!\\p{L})"), kWordOptions);
+    return joined(between) && hedge.match(between).hasMatch();
 }
 
 // Whether a number stands alone in brackets, or after a choice there, right after the text before it
@@ -420,6 +447,55 @@ bool airGunNamed(const QString& text)
                                             + airGuns().plurals + QStringLiteral(")(?!\\p{L})"),
                                         kWordOptions);
     return air.match(text).hasMatch();
+}
+
+QStringView lastWord(QStringView text)
+{
+    qsizetype start = text.size();
+    while (start > 0 && text[start - 1].isLetter())
+        --start;
+    return text.mid(start);
+}
+
+QStringView withoutSignsAtEnd(QStringView text)
+{
+    static const QRegularExpression signs(QStringLiteral("[^\\p{L}\\d]*$"), kWordOptions);
+    return text.left(signs.match(text).capturedStart());
+}
+
+Shooting shootingBefore(QStringView text)
+{
+    text = withoutSignsAtEnd(text);
+    static const QRegularExpression word(QStringLiteral("(?<!\\p{L})(tir|tiro|shooting|schiessen)$"), kWordOptions);
+    static const QRegularExpression name(QStringLiteral("(?<!\\p{L})(\\p{L}*(schiessen|meisterschaft)|(tir|tiro)"
+                                                        "(?<after>((\\s+|\\s*['\u2019]\\s*)\\p{L}+){1,4}))$"),
+                                         kWordOptions);
+    static const QRegularExpression anniversary(QStringLiteral("jubil|giubile|anniversa"), kWordOptions);
+    static const QRegularExpression letters(QStringLiteral("\\p{L}+"), kWordOptions);
+    if (word.match(text).hasMatch())
+        return Shooting::Word;
+    const QRegularExpressionMatch m = name.match(text);
+    if (!m.hasMatch() || anniversary.match(m.capturedView()).hasMatch())
+        return Shooting::None;
+    // The words after "Tir" name it: none of them joins ("Tir e 50"), and the last is no weapon's name
+    // and no word that says what a number after it is.
+    for (auto w = letters.globalMatch(m.capturedView(QStringLiteral("after"))); w.hasNext();)
+        if (joined(w.next().capturedView()))
+            return Shooting::None;
+    if (weaponAt(lastWord(text)))
+        return Shooting::None;
+    if (labelEnding(text, {Aside::Date, Aside::Numbering, Aside::Amount, Aside::Fee, Aside::Lane, Aside::Category,
+                           Aside::Time})
+        != Aside::None)
+        return Shooting::None;
+    return Shooting::Name;
+}
+
+bool distanceWordBefore(QStringView text)
+{
+    static const QRegularExpression word(
+        QStringLiteral("(?<!\\p{L})(\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?)$"), kWordOptions);
+    return word.match(withoutSignsAtEnd(text)).hasMatch();
 }
 
 namespace {

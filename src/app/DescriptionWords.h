@@ -125,9 +125,26 @@ std::optional<qsizetype> unitAfter(const QString& text, qsizetype end);
 // Whether the text between two numbers joins them into one list of distances, each offered
 // ("25/50", "25 | 50", "300 und 50", "25, evtl. 50"), or into a span of them ("25-50", "25 bis 50").
 bool joined(QStringView between);
+// Whether that text joins them with a hedge, alone or after a choice ("25, evtl. 50", "25 oder auch 50").
+bool hedging(QStringView between);
 // Whether a number stands alone in brackets, or after a choice there, right after the text before it
 // ("300 (50)", "300 (evtl. 50)", "25 (oder 50)").
 bool inBrackets(QStringView before, QStringView after);
+
+// What a text ends with, its signs at the end left out: the word for shooting ("Tir", "Tiro",
+// "Shooting", "Schiessen"), the name of a shooting or a competition (a word ending in "schiessen" or
+// "meisterschaft", "Tir" or "Tiro" with the words that follow it: "Feldschiessen", "Tir du club";
+// not an anniversary's, "Jubiläumsschiessen", nor one whose last word is a weapon's name or says
+// what a number after it is: "Tir Pistolet", "Tir de groupe"), or neither.
+enum class Shooting { None, Word, Name };
+Shooting shootingBefore(QStringView text);
+// Whether a text, its signs at the end left out, ends with the word for a distance ("Distanz",
+// "Distances", "distanza di tiro").
+bool distanceWordBefore(QStringView text);
+// The text before an index without the blanks and signs that end it.
+QStringView withoutSignsAtEnd(QStringView text);
+// The letters that end a text, none where it ends otherwise.
+QStringView lastWord(QStringView text);
 
 // Whether a text begins with a position, which a distance is shot in ("Tir 300 et 50 couché").
 bool positionAt(QStringView text);

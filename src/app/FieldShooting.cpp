@@ -107,10 +107,13 @@ private:
     // others, the lists of those joined ("Tir 300 et 50", "25-27 mai") are read as a whole.
     void setAsideByWhatEachIs()
     {
-        // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m") and a number
-        // below any distance one shoots at name no distance beside another.
-        auto mayJoin
-            = [](const NumberInText& n) { return !n.year && !n.age && !n.numbering && n.value && *n.value >= 10; };
+        // A year, a passage's or a group's number ("Stich 3, 300 m", "Gruppe 1-300m"), a number below
+        // any distance one shoots at, and what a word makes of a number that no distance is named by
+        // ("Stgw 90, 300 m") name no distance beside another.
+        auto mayJoin = [&](size_t i) {
+            const NumberInText& n = m_numbers[i];
+            return !n.year && !n.age && !n.numbering && n.value && *n.value >= 10 && !theWordsNumber(i);
+        };
         // From the last number back: a number names metres when a unit follows it, or when it is
         // joined to a number that does.
         std::vector<bool> inMetres(m_numbers.size(), false);
@@ -118,7 +121,7 @@ private:
             const NumberInText& n = m_numbers[i];
             inMetres[i]
                 = n.own && n.value
-                  && (n.inMetres || (i + 1 < m_numbers.size() && inMetres[i + 1] && mayJoin(n) && joined(between(i))));
+                  && (n.inMetres || (i + 1 < m_numbers.size() && inMetres[i + 1] && mayJoin(i) && joined(between(i))));
         }
         for (size_t first = 0, last = 0; first < m_numbers.size(); first = ++last) {
             if (inMetres[first])
@@ -127,6 +130,41 @@ private:
                 ++last;
             setAsideInList(first, last);
         }
+        // Such a number is what the word before it says, beside a distance too ("Einsatz 30, 300 m"), or
+        // a weapon's model ("Stgw 90, 300 m").
+        for (size_t i = 0; i + 1 < m_numbers.size(); ++i)
+            if (m_aside[i] == Aside::NoDistanceNamedSo && inMetres[i + 1] && theWordsNumber(i)) {
+                const QStringView before = QStringView(m_text).left(m_numbers[i].head);
+                const Aside label = labelEnding(before, {Aside::Fee, Aside::Lane, Aside::Category, Aside::Time});
+                m_aside[i] = label != Aside::None ? label
+                             : weaponOrDistanceBefore(before, m_numbers[i].value) ? Aside::Name
+                                                                                  : Aside::NoDistanceNamedSo;
+            }
+    }
+
+    // A number without its unit that no distance is named by (not 300, 50, 25 or 10), right before the
+    // next by a comma, a slash, a semicolon, a colon or a blank, after a word or a year: what that word
+    // says (a fee, a lane, a rank, an age, an anniversary, a category) or a weapon's model, not a
+    // distance listed before the next ("Fr. 20, 300 m", "Stgw 90, 300 m", "Jubiläum 75, 300 m"). At the
+    // start, after the word for shooting or for a distance, after a weapon shot at it, after a word
+    // that joins, or in a list that goes on from another number, it may be one ("100, 300 m", "Tir
+    // 100, 300 m", "Armbrust 30, 10 m", "evtl. 100, 300 m", "Gewehr 300 m, 100, 50 m").
+    bool theWordsNumber(size_t i) const
+    {
+        static const QRegularExpression bySign(QStringLiteral("^\\s*[,;/:]?\\s*$"));
+        const NumberInText& n = m_numbers[i];
+        if (const Distance* d = distanceAt(n.value); (d && d->withoutUnit) || n.unit || i + 1 == m_numbers.size()
+                                                       || !bySign.match(between(i)).hasMatch())
+            return false;
+        // In a list that goes on from a number it is as that list is, but after a year.
+        if (joinedToTheOneBefore(i))
+            return m_numbers[i - 1].year;
+        const QStringView before = withoutSignsAtEnd(QStringView(m_text).left(n.head));
+        if (before.isEmpty() || !before.back().isLetter() || shootingBefore(before) != Shooting::None
+            || distanceWordBefore(before))
+            return false;
+        const std::optional<WeaponNamed> weapon = weaponAt(lastWord(before));
+        return !(weapon && weapon->shotAt(n.value)) && !joined(lastWord(before));
     }
 
     // The numbers without a unit in a list of those joined, a year or a passage's or a group's number
@@ -161,13 +199,20 @@ private:
             const NumberInText& b = m_numbers[list[later]];
             return a.value && b.value && *a.value <= *b.value && (label != Aside::Date || (aDay(a) && aDay(b)));
         };
-        // What a word after the list counts goes back no further than a comma: the number before it
-        // is a distance of its own ("Pistole 25, 30 Schuss"); days run over it ("25, 26 et 27 mai").
+        // Whether a hedge stands between the list's number k and the one before it.
+        auto hedgeBefore = [&](size_t k) {
+            const NumberInText& a = m_numbers[list[k - 1]];
+            return hedging(QStringView(m_text).mid(a.end, m_numbers[list[k]].start - a.end));
+        };
+        // What a word after the list counts goes back no further than a comma or a hedge: the number
+        // before it is a distance of its own ("Pistole 25, 30 Schuss", "Pistole 25, evtl. 50 Schuss");
+        // days run over them ("25, 26 et 27 mai").
         if (const Aside label = labelAfter(m_text, m_numbers[list.back()]); label != Aside::None)
             for (size_t k = list.size();
                  k-- > 0
                  && (k + 1 == list.size()
-                     || (rises(k, k + 1, label) && (label == Aside::Date || !commaBefore(k + 1))));)
+                     || (rises(k, k + 1, label)
+                         && (label == Aside::Date || (!commaBefore(k + 1) && !hedgeBefore(k + 1)))));)
                 m_aside[list[k]] = label;
         if (const Aside label = labelBefore(m_text, m_numbers[list.front()]); label != Aside::None)
             for (size_t k = 0;
@@ -357,13 +402,23 @@ private:
         if (joinedToTheOneBefore(first))
             return distance(first - 1) && !bare(first - 1);
         const NumberInText& n = m_numbers[first];
-        // (The word for a distance is read with the weapons' names.)
-        static const QRegularExpression opening(QStringLiteral("(^|(?<!\\p{L})(tir|tiro|shooting|schiessen))$"),
-                                                kWordOptions);
-        static const QRegularExpression signs(QStringLiteral("[^\\p{L}\\d]*$"), kWordOptions);
-        QStringView before = QStringView(m_text).left(n.head);
-        before = before.left(signs.match(before).capturedStart());
-        return opening.match(before).hasMatch() || weaponOrDistanceBefore(before, n.value);
+        // (The word for a distance is read with the weapons' names.) A shooting's name lists a 25 or a
+        // 50 set off from it by a blank, a colon or a dash alone ("Feldschiessen 50, 300 m", not
+        // "Feldschiessen Fr. 25, 300 m").
+        static const QRegularExpression setOff(QStringLiteral("^(\\s+|\\s*[:\\-\u2013\u2014]\\s*)$"));
+        const QStringView raw = QStringView(m_text).left(n.head);
+        const QStringView before = withoutSignsAtEnd(raw);
+        switch (shootingBefore(before)) {
+        case Shooting::Word:
+            return true;
+        case Shooting::Name:
+            if ((n.value == 25 || n.value == 50) && setOff.match(raw.mid(before.size())).hasMatch())
+                return true;
+            break;
+        case Shooting::None:
+            break;
+        }
+        return before.isEmpty() || weaponOrDistanceBefore(before, n.value);
     }
 
     // The first number of the list number i ends: the numbers before it joined to it by a comma or a

@@ -45,23 +45,26 @@ struct DistanceRead {
 //      ("G300", "OP300", "SM50", "LG10").
 //      A longer word glued to a number is that word and that number ("Stand10" is "Stand 10").
 //    - a number without its unit that is no distance one names so ("Stgw 90"), or joined to such a
-//      number into a span or a code ("57/03").
+//      number into a span or a code ("57/03"); such a number right before a distance after a word or
+//      a year is what that word says, or a weapon's model ("Fr. 20, 300 m", "Stgw 90, 300 m").
 //    - beside a distance with its unit, or 300 however written, a 50, 25 or 10 without its unit is a
 //      date, a time, a lane, a target, a fee or a count ("Feldschiessen 300 m, Einsatz 25", "FS 300,
 //      Stand 10", "… und 25 Gruppen"), unless it is a second distance listed with it: a weapon's
 //      name stands beside it, also written short, as the start of a word that names no run, stand,
 //      target or lane, or set off ("Gewehr 300 m und Pistole 25", "Pist. 25", "Pistolenstich 25",
 //      "Pistole: 25", "pistolet à 25", "Pistole Präzision 25"; not "Stand 10 Gewehr 300", "Gewehrlauf
-//      25", "Stand P 25"); a range or a choice, however written or hedged, joins it to a
+//      25", "Stand P 25"); a range or a choice, however written, hedged or doubled, joins it to a
 //      distance, or it stands in brackets after one, and no word after it says what it counts ("300
-//      m und 50", "25 oppure 50", "300er od. 50er", "25, evtl. 50", "25 (50)", "300 (evtl. 50)"; not
-//      "300 m, bis 25"); a comma or a blank lists it after a distance and nothing but the end, a
+//      m und 50", "25 oppure 50", "300er od. 50er", "25, evtl. 50", "300 / evtl. 50", "25 bzw. auch
+//      50", "25 (50)", "300 (evtl. 50)"; not "300 m, bis 25", "25, evtl. 50 Schuss"); a comma or a blank lists it after a distance and nothing but the end, a
 //      position, the word for a competition, a year or another such number follows ("Tir 300, 50",
 //      "Endschiessen 300 50", "Tir 300, 50, Einzel", not "FS 300, 25 Gruppen"), or before one where
 //      it, or the list it ends, opens the description or follows the word for shooting or for a
-//      distance or a weapon's name ("Tir 50, 300", "Gewehr 50, 300 m"; not "Einsatz 25, 300 m",
-//      "Jubiläum 50, 300 m", "Stand 25 oder 50, 300 m"), a 10 so only where a weapon shot at 10 m is
-//      named ("Gewehr 300 m, 10", not "Feldschiessen 300 m, 10"); or, written as a distance's name
+//      distance or a weapon's name, or is a 25 or a 50 set off by a blank, a colon or a dash from the
+//      name of a shooting or a competition ("Tir 50, 300", "Gewehr 50, 300 m", "Feldschiessen 50, 300
+//      m", "Tir du club 50, 300 m"; not "Einsatz 25, 300 m", "Jubiläum 50, 300 m",
+//      "Jubiläumsschiessen 50, 300 m", "Stand 25 oder 50, 300 m"), a 10 so only where a weapon shot at
+//      10 m is named ("Gewehr 300 m, 10", not "Feldschiessen 300 m, 10"); or, written as a distance's name
 //      ("50er", "P25"), it stands next to one ("FS 300m 50er").
 //    - where no such distance stands, one beside a weapon's name or the word for a distance, or
 //      written as a distance's name, stands for it ("Pistole 25, Stand 10" is 25, "Distanz 10" 10);

@@ -369,6 +369,36 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Feldschiessen 300 m, Gewehrlauf 25", "300", "beside a distance"},
         {"Pistole 50 m, Stand P 25", "50", "beside a distance"},
         {"Gewehr 300 m, Gruppe G 50", "300", "beside a distance"},
+        // A number that is no distance, right before one, after a word: what that word says, or a
+        // weapon's model; at the start, after the word for shooting, after a crossbow's 30 or with its
+        // own unit, a distance of its own.
+        {"Fr. 20, 300 m", "300", "amount"},
+        {"Einsatz 30, 300 m", "300", "fee"},
+        {"Stand 12, 50 m", "50", "lane"},
+        {"Stgw 90, 300 m", "300", "model"},
+        {"Pistole 75, 25 m", "25", "model"},
+        {"Kranzlimite 57 / 300 m", "300", "not shot at"},
+        {"Tir 100, 300 m", "none", "two distances"},
+        {"100, 300 m", "none", "two distances"},
+        {"Gewehr 100 m, 300 m", "none", "two distances"},
+        {"Armbrust 30, 10 m", "none", "two distances"},
+        // A shooting's name lists a 25 or a 50 set off from it by a blank, a colon or a dash; an
+        // anniversary's name, a comma or a label keeps the number.
+        {"Feldschiessen 50, 300 m", "none", "two distances"},
+        {"Tir du club 50, 300 m", "none", "two distances"},
+        {"Vereinsmeisterschaft: 25 oder 50, 300 m", "none", "two distances"},
+        {"Jubiläumsschiessen 50, 300 m", "300", "beside a distance"},
+        {"Feldschiessen, 50, 300 m", "300", "beside a distance"},
+        {"Tir du club Fr. 25, 300 m", "300", "amount"},
+        // A choice or a hedge however written; a hedged number before what it counts or costs.
+        {"Gewehr 300 / evtl. 50", "none", "two distances"},
+        {"Gewehr 300 - evtl. 50", "none", "two distances"},
+        {"Pistole 25 bzw. auch 50", "none", "two distances"},
+        {"Pistolet 25 ou sinon 50", "none", "two distances"},
+        {"Pistol 25 if needed 50", "none", "two distances"},
+        {"Pistole 25, evtl. 50 Schuss", "25", "count"},
+        {"Pistole 25, evtl. 50 Franken", "25", "amount"},
+        {"Pistole 25 oder 50 Schuss", "none", "count"},
         // A lane's number is the lane's, also before a weapon's name.
         {"Stand 10 Gewehr 300", "300", "lane"},
         {"Stand 25 Pistole 50 m", "50", "lane"},

@@ -243,6 +243,9 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Feldschiessen 300 m, 10 Gewehre", true},
         {"Fr. 25, 300 m", true},
         {"Stand 10 Gewehr 300", true},
+        {"Jubiläum 75, 300 m", true},
+        {"Stgw 90, 300 m", true},
+        {"Gewehr 300, ggf. 50 Franken", true},
         {"Tir en campagne 50 m 2026", false},
         {"Tir en campagne 3000", false},
         {"Tir en campagne 3'300 m", false},
@@ -255,6 +258,8 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Gewehr 300, Pist. 25", false},
         {"Gewehr 300 (evtl. 50)", false},
         {"Tir 300, 50, Einzel", false},
+        {"Endschiessen 50, 300 m", false},
+        {"Gewehr 300 / evtl. 50", false},
     };
     gConnection->execute(QStringLiteral("UPDATE wertung SET figur = 3 WHERE wertungID = 1"));
     for (const auto& k : cases) {
