@@ -41,7 +41,8 @@
 -- One row. Nothing in the program writes Version. The presence of aFigurBereinigt records that the
 -- upgrade took, once, the all-figures flags of the sheets whose programme has no figure target, and
 -- that of aFigurRegel that it took every sheet's flag by the rule the entry windows save it by;
--- their values are not read.
+-- their values are not read. distanzLesung: the reading of an exercise's description by which the
+-- field-shooting flags of the sheets were counted (none: a build before any was named).
 CREATE TABLE version (
     Version         TEXT COLLATE VANTREL_NOCASE,
     dbTemplate      TEXT COLLATE VANTREL_NOCASE,   -- "FS": field-shooting database
@@ -50,7 +51,8 @@ CREATE TABLE version (
     kanton          TEXT COLLATE VANTREL_NOCASE,
     bemerkung       TEXT COLLATE VANTREL_NOCASE,
     aFigurBereinigt INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
-    aFigurRegel     INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0
+    aFigurRegel     INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0,
+    distanzLesung   INTEGER
 );
 
 -- Below 1000: award-card texts; 1000 to 1010: the stand-sheet print settings.

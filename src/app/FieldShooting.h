@@ -77,4 +77,9 @@ struct DistanceRead {
 DistanceRead readDistance(const QString& description);
 std::optional<int> distanceOf(const QString& description);
 
+// Which reading of a description readDistance makes, raised whenever a description may read otherwise:
+// a file keeps the reading its sheets' all-figures flags were counted by (version.distanzLesung; none
+// in a file of a build before it), and the opening of a file counted by another counts them again.
+constexpr int kReading = 1;
+
 } // namespace fieldshooting

@@ -94,7 +94,7 @@ bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
     return db::pointSum(total) >= 54;
 }
 
-bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
+bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly, FlagChanges* changes)
 {
     const bool computed = computesFlag(conn, exercise);
     if (computedOnly && !computed)
@@ -111,6 +111,8 @@ bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
     struct Sheet {
         std::vector<SheetLine> lines;
         std::optional<sheets::RowWishes> least;
+        bool anyFlagged = false;
+        bool anyUnflagged = false;
     };
     std::map<qint64, Sheet> byShooter;
     for (const db::Row& r : conn.query(QStringLiteral("SELECT userID, subID, punkte, beide, kranz, karte, aFigur"
@@ -122,6 +124,7 @@ bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
         const sheets::RowWishes w{int(r.at(3).toInt()), int(r.at(4).toInt()), int(r.at(5).toInt()), int(r.at(6).toInt())};
         if (!sheet.least || w < *sheet.least)
             sheet.least = w;
+        (w.aFigur != 0 ? sheet.anyFlagged : sheet.anyUnflagged) = true;
     }
     if (computed)
         conn.execute(QStringLiteral("UPDATE punkte SET aFigur = 0 WHERE uebungID = ? AND userID IS NULL AND aFigur <> 0"),
@@ -132,6 +135,10 @@ bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly)
         const bool flag
             = storedFlag(sheet.least->aFigur != 0, computed, sheet.lines, figureBySubId, fieldShooting, description);
         set.execute({flag ? -1 : 0, exercise, shooter, flag ? -1 : 0});
+        if (changes && flag && sheet.anyUnflagged)
+            ++changes->granted;
+        else if (changes && !flag && sheet.anyFlagged)
+            ++changes->withdrawn;
     }
     return true;
 }

@@ -53,13 +53,20 @@ bool storedFlag(bool ticked, bool computed, const std::vector<SheetLine>& lines,
                 const std::map<qint64, db::Value>& figureBySubId, bool fieldShooting,
                 const QString& exerciseDescription);
 
+// The sheets whose flag a recount changed: those it grants it to, and those it takes it from.
+struct FlagChanges {
+    int granted = 0;
+    int withdrawn = 0;
+};
+
 // The flag of every sheet of the exercise taken anew from its stored rows, one value on every row of
 // the sheet: where the program computes it, by storedFlag as a save would store it; else the flag of
 // the row the sheet is judged with (sheets::RowWishes; a person ticked it), as it stands, also in a
 // field-shooting database. So no sheet earns by it what its judgement did not grant before, and none
 // loses what a person granted it. Inside the caller's transaction. `computedOnly`: leave an exercise
-// whose flag a person ticks alone and return false.
-bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly);
+// whose flag a person ticks alone and return false. `changes`: where given, the sheets changed are
+// added to it.
+bool recountFlags(db::Connection& conn, qint64 exercise, bool computedOnly, FlagChanges* changes = nullptr);
 
 // Exercises whose flag the program computes and whose programme has no figure target: no sheet of
 // theirs can hold the flag. Sheets stored before this rule, or brought in by a copy, a merge or a

@@ -1,7 +1,9 @@
 #include "app/SchemaUpgrade.h"
 
 #include "app/AppState.h"
+#include "app/Converters.h"
 #include "app/DatabaseConnection.h"
+#include "app/FieldShooting.h"
 #include "app/FigureTarget.h"
 #include "app/GroupNames.h"
 #include "platform/db/SchemaText.h"
@@ -225,6 +227,42 @@ void textTieBreakKeys(Connection& c)
     }
 }
 
+bool countedByAnotherReading(Connection& c)
+{
+    if (!hasField(c, QStringLiteral("version"), QStringLiteral("distanzLesung")))
+        return true;
+    const Value reading = c.scalar(QStringLiteral("SELECT distanzLesung FROM version LIMIT 1"));
+    return reading.isNull() || reading.toInt() != fieldshooting::kReading;
+}
+
+QString recountByThisReading(Connection& c)
+{
+    if (!hasField(c, QStringLiteral("version"), QStringLiteral("distanzLesung")))
+        c.execute(QStringLiteral("ALTER TABLE version ADD COLUMN distanzLesung ") + declaration(Kind::Long));
+    QStringList changed;
+    int sheets = 0;
+    if (fieldshooting::isFile(c))
+        for (const db::Row& r : c.query(QStringLiteral("SELECT uebungID, description FROM uebungen ORDER BY uebungID"))) {
+            figures::FlagChanges changes;
+            figures::recountFlags(c, r.at(0).toInt(), true, &changes);
+            if (changes.granted + changes.withdrawn == 0)
+                continue;
+            sheets += changes.granted + changes.withdrawn;
+            changed << QStringLiteral("Programme de tir « %1 »: mention accordée à %2 feuille(s), retirée à %3 feuille(s)")
+                           .arg(NullToText(r.at(1)))
+                           .arg(changes.granted)
+                           .arg(changes.withdrawn);
+        }
+    c.execute(QStringLiteral("UPDATE version SET distanzLesung = ?"), {fieldshooting::kReading});
+    if (changed.isEmpty())
+        return {};
+    return QStringLiteral("La distance que nomme la description d'un programme de tir se lit désormais autrement. "
+                          "La mention « Tous les mannequins touchés » des feuilles de stand a été recomptée selon "
+                          "cette lecture; %1 feuille(s) de stand ont changé:")
+               .arg(sheets)
+           + kCrLf + changed.join(kCrLf);
+}
+
 const std::vector<Step>& steps()
 {
     using K = Kind;
@@ -358,6 +396,12 @@ const std::vector<Step>& steps()
         // its members and the later ones are named apart, and the person is told. Whenever a file
         // holds such names.
         {73, groupnames::unsettled, {}, groupnames::settle},
+        // The sheets of a field-shooting file hold the all-figures flag as the reading of the exercise's
+        // description that counted them gave it: a 56 of "Jubiläum 50, 300 m" without it where an
+        // earlier reading named no distance there. At the first open by a build whose reading differs,
+        // every sheet whose flag the program computes is counted again by this one, and the person is
+        // told what changed; a flag a person ticked stands. The file keeps the reading.
+        {74, countedByAnotherReading, {}, recountByThisReading},
     };
     return all;
 }

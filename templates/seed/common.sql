@@ -1,9 +1,10 @@
 -- Rows every Vantrel database needs, whatever its kind. Yes/no values are -1 and 0.
 
 -- The identity row; the template builder sets dbTemplate per template. Stand sheets print their
--- barcode from the start (printbarcode), so that multiple entry can read them back.
-INSERT INTO version (Version, dbTemplate, kennwort, printbarcode, kanton, bemerkung)
-VALUES ('1.009', '', NULL, -1, NULL, NULL);
+-- barcode from the start (printbarcode), so that multiple entry can read them back. A new file's
+-- sheets are counted by the program's reading of a description (distanzLesung, fieldshooting::kReading).
+INSERT INTO version (Version, dbTemplate, kennwort, printbarcode, kanton, bemerkung, distanzLesung)
+VALUES ('1.009', '', NULL, -1, NULL, NULL, 1);
 
 -- Default award wishes of the stand-sheet entry.
 INSERT INTO settingstandblatt (kok, ka, kk) VALUES (0, 0, 0);

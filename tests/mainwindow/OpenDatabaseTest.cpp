@@ -392,6 +392,69 @@ TEST_F(OpenDatabase, AnOlderFieldShootingFileKeepsTheFlagOfEveryFigureHitAt300Me
               (QStringList{"91|-1", "92|-1", "93|0", "94|-1"}));
 }
 
+// A field-shooting file whose sheets an earlier reading of the descriptions counted: its first open
+// by this build counts the all-figures flag of every sheet the program computes it for again, by this
+// reading, once, and tells what changed. Pahud's 56 in "Jubiläum 75, 300 m" (read as no distance
+// before) gains the flag, and with it the crown; Roth's in "Feldschiessen 50,
+// 300 m" (read as 300 m before) loses it; Weber's, ticked by a person on a programme with a result
+// passage, stands. A file this build counted is not counted again.
+TEST_F(OpenDatabase, AFieldShootingFileCountedByAnEarlierReadingIsCountedByThisOneOnce)
+{
+    const QString path = testenv::templateCopy("gewehrFS");
+    sql(path, "ALTER TABLE version DROP COLUMN distanzLesung;"
+              "UPDATE wertung SET figur = 3 WHERE wertungID = 1;"
+              "INSERT INTO programme (progID, description, auszeich) VALUES (90, 'Tir en campagne', 0);"
+              "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, resschuesse, total)"
+              " VALUES (90, 90, 'Total', -1, 0, 1, 0, 18, 72);"
+              "INSERT INTO uebungen (uebungID, progID, description, aktiv, mfach) VALUES"
+              " (91, 1, 'Jubiläum 75, 300 m', -1, -1), (92, 1, 'Feldschiessen 50, 300 m', -1, -1),"
+              " (93, 90, 'Feldschiessen 50, 300 m', -1, -1);"
+              "INSERT INTO sektion (sektionID, description) VALUES (90, 'Tireurs du Lac');"
+              "INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, alterskatid) VALUES"
+              " (91, 'Pahud', 'Luc', '1980-05-17 00:00:00', 6, 90, 3), (92, 'Roth', 'Vera', '1980-05-17 00:00:00', 6, 90, 3),"
+              " (93, 'Weber', 'Anna', '1980-05-17 00:00:00', 6, 90, 3);"
+              "WITH RECURSIVE shot(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM shot WHERE i < 6)"
+              " INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, aFigur)"
+              " SELECT u.uebungID, u.uebungID, s.subID, 6, s.subID * 10 + shot.i,"
+              " CASE WHEN s.subID = (SELECT max(subID) FROM subprogramme WHERE progID = 1) AND shot.i <= 2"
+              " THEN 4 ELSE 3 END, -1, -1, CASE WHEN u.uebungID = 91 THEN 0 ELSE -1 END"
+              " FROM uebungen u, subprogramme s, shot WHERE u.uebungID IN (91, 92) AND s.progID = 1;"
+              "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, aFigur)"
+              " VALUES (93, 93, 90, 6, 1, 40, -1, -1, -1);");
+    ASSERT_EQ(testenv::queryRows(path, "SELECT uebungID, Sum(punkte), Count(*) FROM punkte GROUP BY uebungID"),
+              (QStringList{"91|56|18", "92|56|18", "93|40|1"}));
+    ui.answer(Answer::OK);
+    ui.answer(Answer::OK);
+    openInteractive(path);
+    ASSERT_EQ(gDBPath, path);
+    EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
+              (QStringList{"91|-1", "92|0", "93|-1"}));
+    EXPECT_TRUE(ui.messageTexts().contains(
+        "La distance que nomme la description d'un programme de tir se lit désormais autrement. La mention « Tous les "
+        "mannequins touchés » des feuilles de stand a été recomptée selon cette lecture; 2 feuille(s) de stand ont "
+        "changé:\r\nProgramme de tir « Jubiläum 75, 300 m »: mention accordée à 1 feuille(s), retirée à 0 "
+        "feuille(s)\r\nProgramme de tir « Feldschiessen 50, 300 m »: mention accordée à 0 feuille(s), retirée à 1 "
+        "feuille(s)"))
+        << ui.messageTexts().join(" | ").toStdString();
+    const entry::AwardCheck card = entry::CheckAuszeichnung(*gConnection, 91, 91, true);
+    EXPECT_EQ(card.distance, "300m");
+    ASSERT_EQ(card.results.size(), 1u);
+    EXPECT_EQ(card.results.at(0).awards, (evaluation::AwardFlags{true, true, false}));
+    EXPECT_EQ(testenv::queryRows(path, "SELECT distanzLesung FROM version"), QStringList{"1"});
+
+    // Counted by this reading: a flag set since stays, and nothing is told.
+    CloseConnection();
+    sql(path, "UPDATE punkte SET aFigur = -1 WHERE uebungID = 92");
+    ui.clear();
+    ui.answer(Answer::OK);
+    openInteractive(path);
+    ASSERT_EQ(gDBPath, path);
+    EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
+              (QStringList{"91|-1", "92|-1", "93|-1"}));
+    for (const QString& text : ui.messageTexts())
+        EXPECT_FALSE(text.contains("se lit désormais autrement")) << text.toStdString();
+}
+
 TEST_F(OpenDatabase, NullPasswordAndBarcodeFlagAreRead)
 {
     const QString path = testenv::templateCopy("gewehr");

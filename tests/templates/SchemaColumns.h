@@ -11,7 +11,7 @@ struct TableColumns {
 
 inline constexpr TableColumns kTables[] = {
     // identity and auxiliary tables
-    {"version", "Version:T dbTemplate:T kennwort:T printbarcode:B kanton:T bemerkung:T aFigurBereinigt:B aFigurRegel:B"},
+    {"version", "Version:T dbTemplate:T kennwort:T printbarcode:B kanton:T bemerkung:T aFigurBereinigt:B aFigurRegel:B distanzLesung:L"},
     {"print", "kartentyp:N distanz:T verein:T"},
     {"settingstandblatt", "kok:B ka:B kk:B"},
     {"etikette", "anzahl:N"},

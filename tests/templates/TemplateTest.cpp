@@ -1,6 +1,7 @@
 #include "SchemaCheck.h"
 #include "support/TestEnv.h"
 
+#include "app/FieldShooting.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,8 @@ void expectCommonRows(Connection& c, const TemplateCase& t)
     EXPECT_EQ(version->value(u"dbTemplate").toString().toStdString(), t.dbTemplate);
     EXPECT_TRUE(version->value(u"kennwort").toString().isEmpty()) << "a template is not locked";
     EXPECT_NE(version->value(u"printbarcode").toInt(), 0) << "new databases print stand sheets with barcodes";
+    EXPECT_EQ(version->value(u"distanzLesung").toInt(), fieldshooting::kReading)
+        << "a new file is counted by the program's reading of a description, not again at its first open";
 
     EXPECT_EQ(count(c, "SELECT count(*) FROM settingstandblatt"), 1);
     // Row 1 serves as a one-row source; row 5 is the category "none".
