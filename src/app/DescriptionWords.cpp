@@ -122,6 +122,13 @@ QString reasonText(Aside why)
         return QStringLiteral("beside a distance: a date, a time, a lane, a target, a fee, a count or a numbering");
     case Aside::TenWithoutWeapon:
         return QStringLiteral("a 10 without its unit and no weapon: a lane, a time, a target or a count");
+    case Aside::Anniversary:
+        return QStringLiteral("an anniversary");
+    case Aside::ShootingWord:
+    case Aside::ShootingName:
+    case Aside::Offered:
+    case Aside::Hedged:
+        return {};
     }
     return {};
 }
@@ -192,6 +199,29 @@ QString currencyWords()
     return QStringLiteral("fr|frs|sfr|chf|eur|€");
 }
 
+// The words that hedge a distance offered, or offer it only failing the one before, in four
+// languages, written out or shortened ("evtl.", "ggf.", "auch", "sonst", "éventuellement", "sinon",
+// "anche", "maybe", "if needed").
+QString hedgeWords()
+{
+    return QStringLiteral("evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|ggf\\.?|gegebenenfalls|notfalls|vielleicht|sonst"
+                          "|m\u00f6glicherweise|wenn\\s+n\u00f6tig|aussi|\u00e9ventuellement|eventuellement|peut[-\\s]\u00eatre"
+                          "|sinon|au\\s+besoin|si\\s+n\u00e9cessaire|le\\s+cas\\s+\u00e9ch\u00e9ant|anche|eventualmente|altrimenti"
+                          "|forse|magari|se\\s+necessario|maybe|perhaps|possibly|optionally|otherwise|if\\s+needed"
+                          "|if\\s+necessary");
+}
+
+// The words that offer a choice of distances, in four languages, written out or shortened ("oder",
+// "od.", "o.", "bzw", "respektive", "und/oder", "ou bien", "oppure", "e/o", "and/or").
+QString offeringWords()
+{
+    return QStringLiteral(
+        "or|oder|ou|od\\.|o\\.|bzw\\.?|beziehungsweise|resp\\.?|respektive|respectivement|rispettivamente"
+        "|risp\\.?|respectively|wahlweise|alternativ|alternativement|alternativamente|alternatively"
+        "|und\\s*/\\s*oder|ou\\s+bien|ou\\s+alors|et\\s*/\\s*ou|voire|oppure|ovvero|ossia"
+        "|e\\s*/\\s*o|and\\s*/\\s*or|or\\s+else");
+}
+
 } // namespace
 
 const std::vector<Label>& labels()
@@ -241,6 +271,16 @@ const std::vector<Label>& labels()
         // A currency after a number, unless it is the next amount's ("300 Fr. 20.-").
         {Side::After, Aside::Amount, true, QStringLiteral("franken|francs|franc|franchi"),
          QStringLiteral("\\s*(") + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)")},
+        // An anniversary, also as the start of a shooting's name ("Jubiläum 75", "Jubiläumsschiessen 50").
+        {Side::Before, Aside::Anniversary, false, QStringLiteral("\\p{L}*(jubil|giubile|anniversa)\\p{L}*"), {}},
+        // The word for shooting, and the names of a shooting or a competition: a word ending in
+        // "schiessen" or "meisterschaft", "Tir" or "Tiro" with the words that follow it ("Tir du club").
+        {Side::Before, Aside::ShootingWord, false, QStringLiteral("tir|tiro|shooting|schiessen"), {}},
+        {Side::Before, Aside::ShootingName, false,
+         QStringLiteral("\\p{L}*(schiessen|meisterschaft)|(tir|tiro)((\\s+|\\s*['\u2019]\\s*)\\p{L}+){1,4}"), {}},
+        // A choice and a hedge, before the distance they offer ("oder 50", "evtl. 50").
+        {Side::Before, Aside::Offered, false, offeringWords(), {}},
+        {Side::Before, Aside::Hedged, false, hedgeWords(), {}},
     };
     return all;
 }
@@ -275,6 +315,17 @@ const QRegularExpression& labelPattern(const Label& label)
 bool labelEnds(const Label& label, QStringView before)
 {
     return labelPattern(label).match(before).hasMatch();
+}
+
+bool labelIn(const Label& label, QStringView text)
+{
+    static const std::vector<QRegularExpression> patterns = [] {
+        std::vector<QRegularExpression> p;
+        for (const Label& l : labels())
+            p.emplace_back(QStringLiteral("(?<!\\p{L})(") + l.words + QStringLiteral(")(?!\\p{L})"), kWordOptions);
+        return p;
+    }();
+    return patterns[size_t(&label - labels().data())].match(text).hasMatch();
 }
 
 bool labelBefore(const Label& label, const QString& text, qsizetype index)
@@ -316,39 +367,16 @@ bool numberingBefore(const QString& text, qsizetype start)
 
 namespace {
 
-// The words that hedge a distance offered, or offer it only failing the one before, in four
-// languages, written out or shortened ("evtl.", "ggf.", "auch", "sonst", "éventuellement", "sinon",
-// "anche", "maybe", "if needed").
-QString hedgeWords()
-{
-    return QStringLiteral("evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|ggf\\.?|gegebenenfalls|notfalls|vielleicht|sonst"
-                          "|m\u00f6glicherweise|wenn\\s+n\u00f6tig|aussi|\u00e9ventuellement|eventuellement|peut[-\\s]\u00eatre"
-                          "|sinon|au\\s+besoin|si\\s+n\u00e9cessaire|le\\s+cas\\s+\u00e9ch\u00e9ant|anche|eventualmente|altrimenti"
-                          "|forse|magari|se\\s+necessario|maybe|perhaps|possibly|optionally|otherwise|if\\s+needed"
-                          "|if\\s+necessary");
-}
-
-// The words that offer a choice of distances, in four languages, written out or shortened ("oder",
-// "od.", "o.", "bzw", "respektive", "und/oder", "ou bien", "oppure", "e/o", "and/or").
-QString offeringWords()
-{
-    return QStringLiteral(
-        "or|oder|ou|od\\.|o\\.|bzw\\.?|beziehungsweise|resp\\.?|respektive|respectivement|rispettivamente"
-        "|risp\\.?|respectively|wahlweise|alternativ|alternativement|alternativamente|alternatively"
-        "|und\\s*/\\s*oder|ou\\s+bien|ou\\s+alors|et\\s*/\\s*ou|voire|oppure|ovvero|ossia"
-        "|e\\s*/\\s*o|and\\s*/\\s*or|or\\s+else");
-}
-
 // A choice, a hedge, or several of them in a row ("oder", "evtl.", "oder auch", "bzw. auch", "evtl.
 // auch", "ou sinon", "ou même", "oppure anche", "or maybe"); "o" and "od" alone begin one only before
 // another ("o evtl.").
 QString choiceWords()
 {
-    static const QString later = offeringWords() + QLatin1Char('|') + hedgeWords()
-                                 + QStringLiteral("|also|m\u00eame|meme");
-    return QStringLiteral("(") + offeringWords() + QLatin1Char('|') + hedgeWords()
-           + QStringLiteral("|(o|od\\.?)(?=\\s+(") + later + QStringLiteral(")(?!\\p{L})))(\\s+(") + later
-           + QStringLiteral(")(?!\\p{L}))*");
+    const QString offering = labelOf(Side::Before, Aside::Offered).words;
+    const QString hedges = labelOf(Side::Before, Aside::Hedged).words;
+    const QString later = offering + QLatin1Char('|') + hedges + QStringLiteral("|also|m\u00eame|meme");
+    return QStringLiteral("(") + offering + QLatin1Char('|') + hedges + QStringLiteral("|(o|od\\.?)(?=\\s+(") + later
+           + QStringLiteral(")(?!\\p{L})))(\\s+(") + later + QStringLiteral(")(?!\\p{L}))*");
 }
 
 } // namespace
@@ -370,9 +398,8 @@ bool joined(QStringView between)
 
 bool hedging(QStringView between)
 {
-    static const QRegularExpression hedge(
-        QStringLiteral("(?<!\\p{L})(") + hedgeWords() + QStringLiteral("|m\u00eame|meme)(?!\\p{L})"), kWordOptions);
-    return joined(between) && hedge.match(between).hasMatch();
+    static const QRegularExpression even(QStringLiteral("(?<!\\p{L})(m\u00eame|meme)(?!\\p{L})"), kWordOptions);
+    return joined(between) && (labelIn(labelOf(Side::Before, Aside::Hedged), between) || even.match(between).hasMatch());
 }
 
 // Whether a number stands alone in brackets, or after a choice there, right after the text before it
@@ -384,6 +411,16 @@ bool inBrackets(QStringView before, QStringView after)
     static const QRegularExpression closing(QStringLiteral("^\\s*[)\\]]"));
     return opening.match(before).hasMatch() && closing.match(after).hasMatch();
 }
+
+namespace {
+
+// The word for a distance, in four languages ("Distanz", "Distanzen", "distances de tir", "distanza di tiro").
+QString distanceWords()
+{
+    return QStringLiteral("\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?");
+}
+
+} // namespace
 
 // Whether a weapon's name stands right before a text's end ("Pistole 25", "Luftgewehr 10"), also
 // shortened ("Pist. 25", "Stgw", "KK"), as the first part of a word ("Pistolenstich 25", not the
@@ -407,7 +444,8 @@ bool weaponOrDistanceBefore(QStringView text, std::optional<int> metres)
                 "|einsatz|startgeld|nummer|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
                 "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
                 "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
-                "|air\\s+comprim[\u00e9e]e?|\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?)")
+                "|air\\s+comprim[\u00e9e]e?|")
+            + distanceWords() + QStringLiteral(")")
             + setOff,
         kWordOptions);
     static const QRegularExpression pistol(QStringLiteral("(?<!\\p{L})p") + setOff, kWordOptions);
@@ -466,21 +504,16 @@ QStringView withoutSignsAtEnd(QStringView text)
 Shooting shootingBefore(QStringView text)
 {
     text = withoutSignsAtEnd(text);
-    static const QRegularExpression word(QStringLiteral("(?<!\\p{L})(tir|tiro|shooting|schiessen)$"), kWordOptions);
-    static const QRegularExpression name(QStringLiteral("(?<!\\p{L})(\\p{L}*(schiessen|meisterschaft)|(tir|tiro)"
-                                                        "(?<after>((\\s+|\\s*['\u2019]\\s*)\\p{L}+){1,4}))$"),
-                                         kWordOptions);
-    static const QRegularExpression anniversary(QStringLiteral("jubil|giubile|anniversa"), kWordOptions);
-    static const QRegularExpression letters(QStringLiteral("\\p{L}+"), kWordOptions);
-    if (word.match(text).hasMatch())
+    if (labelEnds(labelOf(Side::Before, Aside::ShootingWord), text))
         return Shooting::Word;
-    const QRegularExpressionMatch m = name.match(text);
-    if (!m.hasMatch() || anniversary.match(m.capturedView()).hasMatch())
+    const QRegularExpressionMatch m = labelPattern(labelOf(Side::Before, Aside::ShootingName)).match(text);
+    if (!m.hasMatch() || labelIn(labelOf(Side::Before, Aside::Anniversary), m.capturedView(1)))
         return Shooting::None;
     // The words after "Tir" name it: none of them joins ("Tir e 50"), and the last is no weapon's name
     // and no word that says what a number after it is.
-    for (auto w = letters.globalMatch(m.capturedView(QStringLiteral("after"))); w.hasNext();)
-        if (joined(w.next().capturedView()))
+    static const QRegularExpression letters(QStringLiteral("\\p{L}+"), kWordOptions);
+    for (auto w = letters.globalMatch(m.capturedView(1)); w.hasNext();)
+        if (const QRegularExpressionMatch word = w.next(); word.capturedStart() > 0 && joined(word.capturedView()))
             return Shooting::None;
     if (weaponAt(lastWord(text)))
         return Shooting::None;
@@ -493,8 +526,8 @@ Shooting shootingBefore(QStringView text)
 
 bool distanceWordBefore(QStringView text)
 {
-    static const QRegularExpression word(
-        QStringLiteral("(?<!\\p{L})(\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?)$"), kWordOptions);
+    static const QRegularExpression word(QStringLiteral("(?<!\\p{L})(") + distanceWords() + QStringLiteral(")$"),
+                                         kWordOptions);
     return word.match(withoutSignsAtEnd(text)).hasMatch();
 }
 

@@ -88,6 +88,13 @@ enum class Aside {
     Category,
     BesideADistance,
     TenWithoutWeapon,
+    Anniversary,
+    // No reasons, but what the words of the label table that set no number aside say of the number
+    // after them: the word for shooting, a shooting's or a competition's name, a choice, a hedge.
+    ShootingWord,
+    ShootingName,
+    Offered,
+    Hedged,
 };
 
 QString reasonText(Aside why);
@@ -98,6 +105,8 @@ enum class Side { Before, After };
 // A word right beside a number that says what the number is, in four languages. Most say so wherever
 // they stand ("18 Schuss", "Stich 12", "Fr. 50"); the others only beside a distance, where a number
 // one shoots at could otherwise be one ("Feldschiessen, Stand 25" is 25, "Stand 25, 300 m" is 300).
+// The table also holds the words before a number that set nothing aside but say how it stands beside
+// a distance: the word for shooting, a shooting's name, a choice and a hedge.
 struct Label {
     Side side;
     Aside reason;
@@ -110,6 +119,8 @@ const std::vector<Label>& labels();
 const Label& labelOf(Side side, Aside reason);
 // Whether a label's word ends a text ("Stich 12": what follows is its number).
 bool labelEnds(const Label& label, QStringView before);
+// Whether a label's word stands anywhere in a text, as a word of its own.
+bool labelIn(const Label& label, QStringView text);
 bool labelBefore(const Label& label, const QString& text, qsizetype index);
 bool labelAfter(const Label& label, const QString& text, qsizetype index);
 // The reason of the first label of `reasons` whose word ends a text; none where none does.

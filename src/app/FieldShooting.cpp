@@ -135,7 +135,8 @@ private:
         for (size_t i = 0; i + 1 < m_numbers.size(); ++i)
             if (m_aside[i] == Aside::NoDistanceNamedSo && inMetres[i + 1] && theWordsNumber(i)) {
                 const QStringView before = QStringView(m_text).left(m_numbers[i].head);
-                const Aside label = labelEnding(before, {Aside::Fee, Aside::Lane, Aside::Category, Aside::Time});
+                const Aside label
+                    = labelEnding(before, {Aside::Fee, Aside::Lane, Aside::Category, Aside::Time, Aside::Anniversary});
                 m_aside[i] = label != Aside::None ? label
                              : weaponOrDistanceBefore(before, m_numbers[i].value) ? Aside::Name
                                                                                   : Aside::NoDistanceNamedSo;
@@ -327,7 +328,8 @@ private:
     {
         const Aside label = labelEnding(
             QStringView(m_text).left(m_numbers[listStart(i)].head),
-            {Aside::Numbering, Aside::Amount, Aside::Fee, Aside::Lane, Aside::Category, Aside::Time, Aside::Date});
+            {Aside::Numbering, Aside::Amount, Aside::Fee, Aside::Lane, Aside::Category, Aside::Time, Aside::Date,
+             Aside::Anniversary});
         return label == Aside::None ? Aside::BesideADistance : label;
     }
 

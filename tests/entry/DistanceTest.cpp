@@ -336,7 +336,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Gewehr 50, 300 m", "none", "two distances"},
         {"Fr. 25, 300 m", "300", "amount"},
         {"Kat. 25, 300 m", "300", "category"},
-        {"Jubiläum 50, 300 m", "300", "beside a distance"},
+        {"Jubiläum 50, 300 m", "300", "anniversary"},
         {"Feldschiessen 2026, 50, 300 m", "300", "year"},
         {"Stand 25 oder 50, 300 m", "300", "lane"},
         {"Scheiben 10 bis 25, 300 m", "300", "target"},
@@ -387,7 +387,8 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Feldschiessen 50, 300 m", "none", "two distances"},
         {"Tir du club 50, 300 m", "none", "two distances"},
         {"Vereinsmeisterschaft: 25 oder 50, 300 m", "none", "two distances"},
-        {"Jubiläumsschiessen 50, 300 m", "300", "beside a distance"},
+        {"Jubiläumsschiessen 50, 300 m", "300", "anniversary"},
+        {"Jubiläum 75, 300 m", "300", "anniversary"},
         {"Feldschiessen, 50, 300 m", "300", "beside a distance"},
         {"Tir du club Fr. 25, 300 m", "300", "amount"},
         // A choice or a hedge however written; a hedged number before what it counts or costs.
