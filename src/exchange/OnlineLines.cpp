@@ -177,34 +177,51 @@ private:
     std::vector<QByteArrayView> m_fields;
 };
 
+// A field beyond the seven read tells shots apart for a passage code while it is equal in at most one
+// pair of successive shots of a start number in that code in fifty (so in none of the first 49): a
+// stray coincidence of the shot's time (a batch stamp, a clock step, two shots in one second) does not
+// silence it, while a lane, a series number, the time to the minute or a constant are equal in far more.
+constexpr int kPairsPerEqual = 50;
+
+bool stillTells(int equal, int pairs)
+{
+    return equal * kPairsPerEqual <= pairs;
+}
+
 // The fields beyond the seven read that tell shots apart in `count` lines of a file, each given by
-// `lineAt` (see ShotFile::toldApart); none where fewer than two pairs of shots are found. A field equal
-// between two successive shots of a start number and code once tells nothing for good: the look ends
-// as soon as no field is left.
+// `lineAt` (see ShotFile::toldApart), by passage code, each code judged from its own lines alone: a
+// field is a candidate where it differs in the code's first pair, and tells where it differs in two
+// pairs at least. Once its equal pairs pass one in fifty, it tells nothing for that code: a field removed
+// is removed for good, whatever pairs follow, and a code left without one is passed over.
 template <typename LineAt>
-std::vector<int> tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
+TellersByCode tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
 {
     const std::array<int, 7> read{c.startnr, c.primary, c.matchshot, c.secondary, c.practice, c.insdel, c.logtype};
-    std::vector<int> tellers;
-    int pairs = 0;
+    // What is known of each code: its pairs, and of each field still a candidate the pairs it was equal in.
+    struct Look {
+        QByteArray code;
+        bool begun = false; // its first pair read
+        int pairs = 0;
+        std::vector<int> fields = {};
+        std::vector<int> equal = {};
+    };
+    std::vector<Look> looks;
+    std::unordered_map<quint64, size_t> lookOf;
     WantedFields f;
-    // Where the seven read and the tellers stand among the fields wanted.
+    // Where the seven read stand among the fields wanted.
     std::array<size_t, 7> r{};
-    std::vector<size_t> t;
     const auto want = [&] {
         std::vector<int> wanted(read.begin(), read.end());
-        wanted.insert(wanted.end(), tellers.begin(), tellers.end());
+        for (const Look& l : looks)
+            wanted.insert(wanted.end(), l.fields.begin(), l.fields.end());
         f.want(std::move(wanted));
         for (size_t k = 0; k < read.size(); ++k)
             r[k] = f.position(read[k]);
-        t.clear();
-        for (const int n : tellers)
-            t.push_back(f.position(n));
     };
     want();
     // Of each start number and code (by 64 bits of hashes of both), its last shot: its line and a hash of
-    // each of its first fields that tell, so that a pair goes back to a line read long before only where
-    // such a field may be equal.
+    // each of its code's first candidates, so that a pair goes back to a line read long before only
+    // where such a field may be equal.
     constexpr size_t kHeld = 4;
     struct Last {
         size_t line = 0;
@@ -218,12 +235,19 @@ std::vector<int> tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
         if (f.at(r[2]) == "0" || f.at(r[5]) == "2" || f.at(r[6]) == "12" || !digitsWithPoint(f.at(r[0]))
             || !digitsWithPoint(f.at(r[1])) || !digitsWithPoint(f.at(r[3])) || !digitsWithPoint(f.at(r[4])))
             continue;
-        const auto [at, fresh] = last.try_emplace((contentHash(f.at(r[0])) * kMix) ^ contentHash(f.at(r[4])));
+        const quint64 code = contentHash(f.at(r[4]));
+        const auto [known, newCode] = lookOf.try_emplace(code, looks.size());
+        if (newCode)
+            looks.push_back({f.at(r[4]).toByteArray()});
+        Look& look = looks[known->second];
+        if (look.begun && look.fields.empty())
+            continue;
+        const auto [at, fresh] = last.try_emplace((contentHash(f.at(r[0])) * kMix) ^ code);
         Last& previous = at->second;
         if (!fresh) {
-            const size_t tellersBefore = tellers.size();
-            if (pairs == 0) {
-                const QByteArrayView before = lineAt(previous.line);
+            const QByteArrayView before = lineAt(previous.line);
+            bool changed = false;
+            if (!look.begun) {
                 // The same bytes may be that shot sent again: no pair.
                 if (before != line) {
                     const LineFields a = fieldsOf(line);
@@ -231,49 +255,80 @@ std::vector<int> tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
                     for (int n = 1; n <= std::max(a.size(), b.size()); ++n)
                         if (std::find(read.begin(), read.end(), n) == read.end()
                             && fieldNumbered(a, n) != fieldNumbered(b, n))
-                            tellers.push_back(n);
-                    ++pairs;
+                            look.fields.push_back(n);
+                    look.equal.assign(look.fields.size(), 0);
+                    look.begun = true;
+                    look.pairs = 1;
+                    changed = !look.fields.empty();
                 }
             } else {
-                // The fields that may be equal; none but in a line of the same bytes, which is no pair.
-                std::vector<int> equal;
-                for (size_t k = 0; k < tellers.size(); ++k) {
-                    const int n = tellers[k];
-                    if (k < kHeld && previous.fields[k].first == n && previous.fields[k].second != contentHash(f.at(t[k])))
+                // The candidates that may be equal; none but in a line of the same bytes, which is no pair.
+                std::vector<size_t> equal;
+                for (size_t k = 0; k < look.fields.size(); ++k) {
+                    const int n = look.fields[k];
+                    const QByteArrayView value = f.at(f.position(n));
+                    if (k < kHeld && previous.fields[k].first == n && previous.fields[k].second != contentHash(value))
                         continue;
-                    if (f.at(t[k]) == fieldNumberedIn(lineAt(previous.line), n))
-                        equal.push_back(n);
+                    if (value == fieldNumberedIn(before, n))
+                        equal.push_back(k);
                 }
-                if (equal.empty() || lineAt(previous.line) != line) {
-                    ++pairs;
-                    std::erase_if(tellers, [&](int n) { return std::count(equal.begin(), equal.end(), n) > 0; });
+                if (equal.empty() || before != line) {
+                    ++look.pairs;
+                    for (const size_t k : equal)
+                        ++look.equal[k];
+                    for (size_t k = look.fields.size(); k-- > 0;)
+                        if (!stillTells(look.equal[k], look.pairs)) {
+                            look.fields.erase(look.fields.begin() + std::ptrdiff_t(k));
+                            look.equal.erase(look.equal.begin() + std::ptrdiff_t(k));
+                            changed = true;
+                        }
                 }
             }
-            if (pairs > 0 && tellers.empty())
-                return tellers;
-            if (tellers.size() != tellersBefore) {
+            if (changed) {
                 want();
                 f.walk(line);
             }
         }
         previous = {i, {}};
-        for (size_t k = 0; k < std::min(kHeld, tellers.size()); ++k)
-            previous.fields[k] = {tellers[k], contentHash(f.at(t[k]))};
+        for (size_t k = 0; k < std::min(kHeld, look.fields.size()); ++k)
+            previous.fields[k] = {look.fields[k], contentHash(f.at(f.position(look.fields[k])))};
     }
-    if (pairs < 2)
-        tellers.clear();
-    return tellers;
+    TellersByCode out;
+    for (const Look& look : looks) {
+        std::vector<int> tellers;
+        for (size_t k = 0; k < look.fields.size(); ++k)
+            if (look.pairs - look.equal[k] >= 2)
+                tellers.push_back(look.fields[k]);
+        if (!tellers.empty())
+            out.emplace_back(look.code, std::move(tellers));
+    }
+    return out;
 }
 
-// Of each line given, whether it holds a value in one of the fields that tell shots apart; a line no
-// longer at hand, whether there is such a field.
-std::vector<bool> holdingATeller(const std::vector<int>& tellers, const std::vector<std::optional<QByteArrayView>>& lines)
+// The fields that tell shots apart for a code, none where nothing tells.
+const std::vector<int>* tellersOf(const TellersByCode& tellers, QByteArrayView code)
+{
+    for (const auto& [c, fields] : tellers)
+        if (c == code)
+            return &fields;
+    return nullptr;
+}
+
+// Of each line given, whether it holds a value in one of the fields that tell shots apart for its code;
+// a line no longer at hand, whether there is such a field for its code (given), or for any code.
+std::vector<bool> holdingATeller(const TellersByCode& tellers, const std::vector<std::optional<QByteArrayView>>& lines,
+                                 const ColumnMap& columns, const std::vector<QByteArray>& codes)
 {
     std::vector<bool> told(lines.size(), false);
-    for (size_t k = 0; k < lines.size(); ++k)
-        told[k] = !tellers.empty()
-                  && (!lines[k] || std::any_of(tellers.begin(), tellers.end(),
-                                               [&](int n) { return !fieldNumberedIn(*lines[k], n).isEmpty(); }));
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (!lines[k]) {
+            told[k] = k < codes.size() && !codes[k].isEmpty() ? tellersOf(tellers, codes[k]) != nullptr : !tellers.empty();
+            continue;
+        }
+        const std::vector<int>* fields = tellersOf(tellers, fieldNumberedIn(*lines[k], columns.practice));
+        told[k] = fields && std::any_of(fields->begin(), fields->end(),
+                                        [&](int n) { return !fieldNumberedIn(*lines[k], n).isEmpty(); });
+    }
     return told;
 }
 
@@ -416,7 +471,7 @@ std::vector<std::optional<size_t>> ShotFile::sentBefore(const std::vector<size_t
 }
 
 std::vector<bool> ShotFile::toldApart(const std::vector<std::optional<QByteArrayView>>& lines,
-                                      const ColumnMap& columns) const
+                                      const ColumnMap& columns, const std::vector<QByteArray>& codes) const
 {
     if (lines.empty())
         return {};
@@ -425,7 +480,7 @@ std::vector<bool> ShotFile::toldApart(const std::vector<std::optional<QByteArray
         m_tellers = tellersIn([this](size_t i) { return raw(i); }, m_lines.size(), columns);
         m_tellersOf = columns;
     }
-    return holdingATeller(*m_tellers, lines);
+    return holdingATeller(*m_tellers, lines, columns, codes);
 }
 
 QByteArrayView ShotFile::raw(size_t i) const
@@ -447,7 +502,8 @@ std::vector<bool> toldApart(const std::vector<QByteArray>& lines,
 {
     if (asked.empty())
         return {};
-    return holdingATeller(tellersIn([&](size_t i) { return QByteArrayView(lines[i]); }, lines.size(), columns), asked);
+    return holdingATeller(tellersIn([&](size_t i) { return QByteArrayView(lines[i]); }, lines.size(), columns), asked,
+                          columns, {});
 }
 
 QByteArrayView ShotFile::bytesBefore(qint64 place) const

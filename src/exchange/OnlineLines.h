@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -20,6 +21,9 @@ namespace online {
 // The fingerprint of a line's text (64-bit FNV-1a, without its line end): the same on every station
 // and run; stored with every shot and kept line.
 qint64 lineFingerprint(QByteArrayView text);
+
+// The fields that tell shots apart (their numbers), by passage code as the lines write it.
+using TellersByCode = std::vector<std::pair<QByteArray, std::vector<int>>>;
 
 struct FileLine {
     qint64 place = 0; // byte offset of its first byte
@@ -57,15 +61,17 @@ public:
     std::vector<std::optional<size_t>> sentBefore(const std::vector<size_t>& lines) const;
     // Of each line given (its bytes; none: a line the file no longer holds), whether a shot sent again can
     // be told in it from a second shot of equal value: whether it holds a value in a field that tells
-    // shots apart, a field beyond the seven the column map reads whose value differs, in this file's
-    // lines, between every two successive shots of one start number and passage code whose lines are not
-    // the same bytes, over two such pairs at least (the shot's time to the second, a running shot number).
-    // A field equal between two successive shots of a shooter anywhere tells nothing (a lane kept or
-    // changed once, a series number, the time to the minute, a constant, a field begun later), and equal
-    // lines without such a field are each a shot. A line no longer at hand is told where this file holds
-    // such a field at all: a scoring system writes its files alike.
-    std::vector<bool> toldApart(const std::vector<std::optional<QByteArrayView>>& lines,
-                                const ColumnMap& columns) const;
+    // shots apart for its passage code, judged from that code's lines in this file alone: a field beyond
+    // the seven the column map reads whose value, over the pairs of successive shots of one start number
+    // in that code whose lines are not the same bytes, differs in two pairs at least and is equal in at
+    // most one pair in fifty (the shot's time to the second, x and y to 1/100, a running shot number, each
+    // through a stray coincidence). A field equal in more pairs tells nothing for that code (a lane kept or
+    // changed once, a series number, the time to the minute, a constant, a field begun later, the time of
+    // a passage shot rapidly), and equal lines without such a field are each a shot. A line no longer at
+    // hand is told where this file holds such a field for its code (`codes`, by index) or, without one, for
+    // any code: a scoring system writes its files alike.
+    std::vector<bool> toldApart(const std::vector<std::optional<QByteArrayView>>& lines, const ColumnMap& columns,
+                                const std::vector<QByteArray>& codes = {}) const;
     QByteArrayView raw(size_t i) const; // without its line end
     QString text(size_t i) const;       // windows-1252 decoded
     QByteArrayView bytesBefore(qint64 place) const;
@@ -77,7 +83,7 @@ private:
     mutable std::vector<qint64> m_prints;
     mutable std::vector<bool> m_printed;
     // The fields that tell shots apart, as last looked for, and the column map they were looked for with.
-    mutable std::optional<std::vector<int>> m_tellers;
+    mutable std::optional<TellersByCode> m_tellers;
     mutable ColumnMap m_tellersOf;
 };
 

@@ -118,7 +118,13 @@ void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& fi
     std::vector<std::optional<QByteArrayView>> asked;
     for (const std::optional<size_t>& line : lineOf)
         asked.push_back(line ? std::optional(file.raw(*line)) : std::nullopt);
-    const std::vector<bool> told = file.toldApart(asked, columns);
+    // A line the file no longer holds is judged by the lines of its code.
+    std::vector<QByteArray> codes;
+    for (const db::Row& r : placed)
+        codes.push_back(r.at(4).toString().toLatin1());
+    for (const db::Row& r : placeless)
+        codes.push_back(r.at(2).toString().toLatin1());
+    const std::vector<bool> told = file.toldApart(asked, columns, codes);
 
     for (size_t k = 0; k < placed.size(); ++k) {
         if (!told[k])

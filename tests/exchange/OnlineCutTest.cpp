@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTime>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -781,8 +782,9 @@ TEST_F(OnlineTest, AFieldEqualBetweenTwoShotsOfAShooterTellsNoShotSentAgain)
             const QStringList lines = linesWith(c.field);
             tickAnew(atOnce ? lines : lines.mid(0, 13));
             if (!atOnce) {
-                // Her 9 9 9 (9 9 and the line sent again) wait.
-                EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0 AND barcodeID = 1002")), c.field == Second ? 2 : 3);
+                // Her 9 9 9 (9 9 and the line sent again) wait: her code's lines alone are judged, and one pair
+                // of them tells nothing yet, whatever Hans's lines of his code tell.
+                EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0 AND barcodeID = 1002")), 3);
                 appendShots(bytesOf(lines.mid(13)));
                 tick();
             }
@@ -876,6 +878,82 @@ TEST_F(OnlineTest, ALineTakenForAShotSentAgainIsAShotOnceNoFieldTellsShotsApart)
         if (!c.named.isEmpty()) {
             EXPECT_TRUE(log.contains(QDir::toNativeSeparators(setup.shotFile) + c.named)) << log.toStdString();
         }
+    }
+}
+
+// The shot's time to the second tells a line sent again for each passage code from its own lines, and one
+// pair of a shooter's shots in the same second does not silence it: among many pairs of A Feld, Hans's 9
+// and 8 stamped with the same second, then his 8 sent again: the repeat is taken once and named, his series
+// written as shot. Beside a passage shot rapidly (Anna's B Kurz, two shots a second, her 9 9 and 10 10
+// each in one second and so equal lines), her equal lines are each a shot, while Hans's line sent again
+// in A Feld is taken once; read at once, or his repeat in a tick before her rapid shots.
+TEST_F(OnlineTest, AStrayCoincidenceOrARapidPassageSilencesNoOtherPassage)
+{
+    setup.columns = {1, 2, 3, 4, 5, 6, 7};
+    const auto shot = [](int startnr, int code, int value, int second) {
+        return QStringLiteral("%1;%2;1;85;%3;0;0;%4")
+            .arg(startnr)
+            .arg(value)
+            .arg(code)
+            .arg(QTime(8, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss")));
+    };
+    // Eight start numbers no shooter has, ten shots of A Feld each, 20 seconds apart: 72 pairs.
+    QStringList others;
+    for (int n = 0; n < 8; ++n)
+        for (int i = 0; i < 10; ++i)
+            others << shot(3001 + n, 1, 8 + i % 3, 1000 + 200 * n + 20 * i);
+    const QStringList stray{shot(1001, 1, 9, 3000), shot(1001, 1, 8, 3000), shot(1001, 1, 8, 3000),
+                            shot(1001, 1, 10, 3030), shot(1001, 1, 7, 3060), shot(1001, 1, 10, 3090),
+                            shot(1001, 1, 9, 3120), shot(1001, 1, 9, 3150), shot(1001, 1, 10, 3180),
+                            shot(1001, 1, 8, 3210), shot(1001, 1, 9, 3240)};
+    const QStringList normal{shot(1001, 1, 9, 100), shot(1001, 1, 10, 130), shot(1001, 1, 10, 130),
+                             shot(1001, 1, 8, 160), shot(1001, 1, 7, 190), shot(1001, 1, 9, 220),
+                             shot(1001, 1, 10, 250), shot(1001, 1, 9, 280), shot(1001, 1, 8, 310),
+                             shot(1001, 1, 7, 340), shot(1001, 1, 10, 370)};
+    const QStringList rapid{shot(1002, 2, 9, 400), shot(1002, 2, 9, 400), shot(1002, 2, 10, 401),
+                            shot(1002, 2, 8, 401), shot(1002, 2, 10, 402), shot(1002, 2, 10, 402)};
+    const struct {
+        const char* name;
+        QStringList first;  // the lines of the first tick
+        QStringList second; // of the second
+        QStringList hans;
+        QStringList anna;
+        QString named;
+    } cases[] = {
+        {"one coincidence among many pairs, at once",
+         others + stray,
+         {},
+         {"9", "8", "10", "7", "10", "9", "36"},
+         {},
+         QStringLiteral("- ligne 83 (comme la ligne 82): Muster Hans (code de bar 1001), A Feld, coup 8")},
+        {"a rapid passage beside a normal one, at once",
+         normal.mid(0, 3) + rapid + normal.mid(3),
+         {},
+         {"9", "10", "8", "7", "9", "10", "34"},
+         {"9", "9", "10", "8", "10", "10"},
+         QStringLiteral("- ligne 3 (comme la ligne 2): Muster Hans (code de bar 1001), A Feld, coup 10")},
+        {"a rapid passage after a tick that took the repeat of a normal one",
+         normal.mid(0, 5),
+         rapid + normal.mid(5),
+         {"9", "10", "8", "7", "9", "10", "34"},
+         {"9", "9", "10", "8", "10", "10"},
+         QStringLiteral("- ligne 3 (comme la ligne 2): Muster Hans (code de bar 1001), A Feld, coup 10")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        onlineDb->executeScript(QStringLiteral("DELETE FROM dateien; DELETE FROM lesungen; DELETE FROM wiederholt;"));
+        tickAnew(c.first);
+        if (!c.second.isEmpty()) {
+            appendShots(bytesOf(c.second));
+            tick();
+        }
+        EXPECT_EQ(pointsOf(results(1, 1)), c.hans);
+        EXPECT_EQ(pointsOf(results(2, 2)), c.anna);
+        const QString box = host.box.join(QLatin1Char('\n'));
+        EXPECT_EQ(box.count(QStringLiteral("identique(s)")), 1) << box.toStdString();
+        EXPECT_TRUE(box.contains(c.named)) << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("prise(s) pour un coup envoyé à nouveau"))) << box.toStdString();
+        EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM wiederholt")).toInt(), 1);
     }
 }
 

@@ -560,6 +560,88 @@ TEST(OnlineLines, AShotSentAgainIsToldApartOnlyByAFieldThatDiffersBetweenShots)
     }
 }
 
+// A field tells shots apart for a passage code while it is equal in at most one pair of successive shots
+// in fifty of that code (equal * 50 <= pairs, so in none of the first 49) and differs in two pairs at
+// least; once its equal pairs pass that, it tells nothing for the code, for good, however many pairs
+// follow. Each code is judged from its own lines: a passage shot rapidly (its time equal in many pairs)
+// tells nothing, beside a code whose time still tells. The file: start numbers of 20 shots each, the
+// shot's time in field 8 (to the second), equal to the shot before it at the pairs given (counted over the
+// code, from 1); x and y in fields 9 and 10 where given. Asked: a line of each code sent again.
+TEST(OnlineLines, AFieldTellsForItsCodeWhileEqualInAtMostOnePairInFifty)
+{
+    const online::ColumnMap columns{1, 2, 3, 4, 5, 6, 7};
+    struct Code {
+        const char* code;
+        int pairs;              // the code's pairs of successive shots
+        std::set<int> equal;    // the pairs whose time equals the shot before
+        std::set<int> equalX = {}; // with x and y: the pairs whose x, whose y equal the shot before
+        std::set<int> equalY = {};
+    };
+    // A code's lines: start numbers of 21 shots each (20 pairs), the last one shorter.
+    const auto linesOf = [](const Code& c, bool xy) {
+        QList<QByteArray> lines;
+        int pair = 0;
+        int second = 0;
+        int hit = 0; // where the shot hit, another place for each shot
+        for (int n = 0; pair < c.pairs; ++n) {
+            for (int shot = 0; shot < 21 && pair < c.pairs; ++shot, ++hit) {
+                if (shot > 0)
+                    ++pair;
+                if (!(shot > 0 && c.equal.count(pair)))
+                    ++second;
+                const int x = shot > 0 && c.equalX.count(pair) ? hit - 1 : hit;
+                const int y = shot > 0 && c.equalY.count(pair) ? 7 * (hit - 1) : 7 * hit;
+                QByteArray line = QByteArray::number(2000 + n) + ";" + QByteArray::number(shot % 2 ? 9 : 10) + ";1;85;"
+                                  + c.code + ";0;0;" + QTime(8, 0).addSecs(second).toString("HH:mm:ss").toLatin1();
+                if (xy)
+                    line += ";" + QByteArray::number(x % 997) + "." + QByteArray::number(x % 89) + ";"
+                            + QByteArray::number(y % 991) + "." + QByteArray::number(y % 83);
+                lines << line;
+            }
+        }
+        return lines;
+    };
+    const struct {
+        const char* name;
+        std::vector<Code> codes;
+        bool xy;
+        std::vector<bool> told; // a line sent again of each code
+    } cases[] = {
+        {"never equal", {{"1", 60, {}}}, false, {true}},
+        {"equal in the first pair", {{"1", 60, {1}}}, false, {false}},
+        {"equal in the 49th pair", {{"1", 60, {49}}}, false, {false}},
+        {"equal in the 50th pair", {{"1", 60, {50}}}, false, {true}},
+        {"equal in the 51st pair", {{"1", 60, {51}}}, false, {true}},
+        {"equal in the 50th and the 99th pair", {{"1", 120, {50, 99}}}, false, {false}},
+        {"equal in the 50th and the 100th pair", {{"1", 120, {50, 100}}}, false, {true}},
+        {"equal in the 50th pair, read to it", {{"1", 50, {50}}}, false, {true}},
+        {"equal in the 49th pair, 200 pairs after it", {{"1", 249, {49}}}, false, {false}},
+        {"one pair only", {{"1", 1, {}}}, false, {false}},
+        {"two pairs", {{"1", 2, {}}}, false, {true}},
+        {"a code of three pairs, one equal", {{"1", 3, {3}}}, false, {false}},
+        {"a rapid code beside a code that tells",
+         {{"1", 60, {}}, {"2", 60, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}}},
+         false,
+         {true, false}},
+        {"a stray coincidence in each of two codes", {{"1", 60, {55}}, {"2", 60, {57}}}, false, {true, true}},
+        {"x and y beside the time, one equal x and one equal y", {{"1", 60, {}, {3}, {5}}}, true, {true}},
+        {"x and y beside a rapid time", {{"1", 60, {2, 4, 6, 8, 10, 12}, {}, {}}}, true, {true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> file;
+        std::vector<QByteArray> sent;
+        for (const Code& code : c.codes) {
+            const QList<QByteArray> lines = linesOf(code, c.xy);
+            file += lines;
+            sent.push_back(lines.at(lines.size() / 2));
+        }
+        const online::ShotFile shots = online::ShotFile::of(file.join("\r\n") + "\r\n");
+        std::vector<std::optional<QByteArrayView>> asked(sent.begin(), sent.end());
+        EXPECT_EQ(shots.toldApart(asked, columns), c.told);
+    }
+}
+
 // A field number of the column map far beyond a line's fields (Start takes numbers up to 2,147,483,647)
 // costs a tick nothing: the field is empty in every line, each drop test passes, the same series are
 // written and the tick asks no more memory than with the field in its place. Counted in bytes asked,
