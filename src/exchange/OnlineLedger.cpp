@@ -174,9 +174,30 @@ db::Statement shotTakenOver(db::Connection& onlineDb)
                                         " stelle, kette, datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 }
 
+// The contents of the lines no part keeps by their place (from line `from` on) that hold a value in a
+// field that tells shots apart for their code, judged in the file given.
+std::set<qint64> toldApartIn(const ShotFile& file, size_t from, const std::vector<Ledger::Owned>& owned,
+                             const ColumnMap& columns)
+{
+    std::map<qint64, size_t> lineOf;
+    for (size_t i = from; i < file.size(); ++i)
+        if (owned[i - from].part == 0)
+            lineOf.try_emplace(file.print(i), i);
+    std::vector<std::optional<QByteArrayView>> asked;
+    for (const auto& [print, i] : lineOf)
+        asked.emplace_back(file.raw(i));
+    const std::vector<bool> told = file.toldApart(asked, columns);
+    std::set<qint64> out;
+    size_t k = 0;
+    for (const auto& [print, i] : lineOf)
+        if (told[k++])
+            out.insert(print);
+    return out;
+}
+
 } // namespace
 
-std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qint64 open)
+std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qint64 open, const ColumnMap& columns)
 {
     const std::vector<FileLine>& lines = file.lines();
     std::vector<Owned> out(from < lines.size() ? lines.size() - from : 0);
@@ -184,17 +205,16 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
         return out;
     // The files read before that this one still begins with: their lines are its lines, known by their
     // place. The lines of the others are known by their content, as are an earlier version's.
-    std::vector<qint64> inFile;
+    const std::set<qint64> begun = recordsBegun(m_db, file);
+    const std::vector<qint64> inFile(begun.begin(), begun.end());
     std::vector<qint64> elsewhere;
-    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id, laenge, kette FROM dateien")))
-        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()))
-            inFile.push_back(r.at(0).toInt());
-        else if (db::exists(
-                     m_db,
-                     QStringLiteral(
-                         "SELECT 1 FROM online WHERE datei = ?1 UNION ALL SELECT 1 FROM ungelesen WHERE datei = ?1"
-                         " UNION ALL SELECT 1 FROM altgelesen WHERE datei = ?1"),
-                     {r.at(0)}))
+    for (const db::Row& r : m_db.query(QStringLiteral("SELECT id FROM dateien")))
+        if (!begun.count(r.at(0).toInt())
+            && db::exists(m_db,
+                          QStringLiteral(
+                              "SELECT 1 FROM online WHERE datei = ?1 UNION ALL SELECT 1 FROM ungelesen WHERE datei = ?1"
+                              " UNION ALL SELECT 1 FROM altgelesen WHERE datei = ?1"),
+                          {r.at(0)}))
             elsewhere.push_back(r.at(0).toInt());
     // Lines known by their content alone, or none.
     const bool byContentToo
@@ -237,8 +257,15 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
         return out;
     std::vector<db::Row> byContent = m_db.query(keptOfContentWithoutFile(), {jsonList(prints)});
     if (!elsewhere.empty()) {
-        std::vector<db::Row> more = m_db.query(keptOfContentIn(), {jsonList(elsewhere), jsonList(prints)});
-        byContent.insert(byContent.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        // A file that does not begin with the lines read of a file before is a next file: its line is one
+        // read there only where a field tells a shot sent again from a second shot of the same value in
+        // it, judged within the file read now. Where none does, it is a new line whatever line read
+        // before it equals: a second shot of that value, in a next file of the seven fields only.
+        const std::set<qint64> told = toldApartIn(file, from, out, columns);
+        if (!told.empty()) {
+            std::vector<db::Row> more = m_db.query(keptOfContentIn(), {jsonList(elsewhere), jsonList(told)});
+            byContent.insert(byContent.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        }
     }
     struct Count {
         std::map<std::pair<int, qint64>, qint64> counts;
@@ -258,7 +285,8 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
         const Kept k = keptOf(r);
         if (k.part == open && !k.own())
             continue;
-        // A line of a file since changed after it is still its line here.
+        // A line of a file since changed after it (or an earlier version's, kept with its place) is still
+        // its line here.
         if (const std::optional<size_t> i = file.holding(k.place, k.chain)) {
             if (*i >= from)
                 place(k, *i);
@@ -322,6 +350,23 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
         }
     }
     return out;
+}
+
+std::set<qint64> recordsBegun(db::Connection& onlineDb, const ShotFile& file)
+{
+    std::set<qint64> out;
+    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien")))
+        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()))
+            out.insert(r.at(0).toInt());
+    return out;
+}
+
+std::optional<size_t> heldIn(const ShotFile& file, const std::set<qint64>& begun, const db::Value& datei,
+                             const db::Value& place, const db::Value& chain)
+{
+    if (!datei.isNull() && !begun.count(datei.toInt()))
+        return std::nullopt;
+    return file.holding(place, chain);
 }
 
 qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
@@ -655,6 +700,8 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
     }
     if (keys.empty())
         return out;
+    // The files read before that the file read now holds (a next file holds none of their lines).
+    const std::set<qint64> begun = file ? recordsBegun(m_db, *file) : std::set<qint64>();
     // Where the part's series in progress holds shots without a place (read by an earlier version), it
     // cannot be cut: its shots are gathered, those read since with them.
     for (auto& [key, s] : keys) {
@@ -692,7 +739,7 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
                         seen.insert({at.first, r.zeile.toInt()});
                 if (!again || !othersWaiting(line))
                     continue;
-                if (const std::optional<size_t> i = file->holding(db::Value(at.second), line.kette)) {
+                if (const std::optional<size_t> i = heldIn(*file, begun, db::Value(at.first), db::Value(at.second), line.kette)) {
                     repeats.emplace_back(&s, at);
                     asked.emplace_back(file->raw(*i));
                 }
@@ -808,7 +855,7 @@ std::vector<Ledger::Series> Ledger::series(qint64 open, const ShotFile* file, co
             for (size_t i = piece.from; i < piece.to; ++i) {
                 const CutLine& line = *lines[i];
                 const auto [datei, stelle] = places[i];
-                if (inFile && !file->holding(db::Value(stelle), line.kette))
+                if (inFile && !heldIn(*file, begun, db::Value(datei), db::Value(stelle), line.kette))
                     inFile = false;
                 const auto held = [&](auto&& test) { return std::find_if(line.rows.begin(), line.rows.end(), test); };
                 if (held([&](const CutRow& r) { return r.part == open && r.state != 3; }) != line.rows.end()) {
@@ -1194,12 +1241,15 @@ std::set<qint64> Ledger::earlierOnly(qint64 part)
 Ledger::NotHeld Ledger::notHeld(qint64 part, const ShotFile& file)
 {
     NotHeld out;
-    // A line kept without its place is known by its content.
+    // A line kept with its place, in a file the file read now begins with; one without is known by its
+    // content.
+    const std::set<qint64> begun = recordsBegun(m_db, file);
     std::unordered_set<qint64> contents;
     bool contentsRead = false;
-    const auto holds = [&](const db::Value& place, const db::Value& chain, const db::Value& print) {
+    const auto holds = [&](const db::Value& datei, const db::Value& place, const db::Value& chain,
+                           const db::Value& print) {
         if (!place.isNull())
-            return file.holding(place, chain).has_value();
+            return heldIn(file, begun, datei, place, chain).has_value();
         if (!contentsRead) {
             for (size_t i = 0; i < file.size(); ++i)
                 contents.insert(file.print(i));
@@ -1219,7 +1269,7 @@ Ledger::NotHeld Ledger::notHeld(qint64 part, const ShotFile& file)
          m_db.query(QStringLiteral("SELECT id, barcodeID, stichID, UebungID, datei, stelle, kette, zeile FROM online"
                                    " WHERE datenbank = ? AND transferiert = 0 ORDER BY id"),
                     {part})) {
-        if (holds(r.at(5), r.at(6), r.at(7)))
+        if (holds(r.at(4), r.at(5), r.at(6), r.at(7)))
             continue;
         out.shots.push_back(r.at(0).toInt());
         const auto [it, fresh] = index.try_emplace({r.at(1).toString(), r.at(2).toInt()}, out.named.size());
@@ -1240,8 +1290,9 @@ Ledger::NotHeld Ledger::notHeld(qint64 part, const ShotFile& file)
         out.named[i].lines = int(counts[i].placed.size()) + most;
     }
     for (const db::Row& r : m_db.query(
-             QStringLiteral("SELECT id, stelle, kette, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"), {part}))
-        if (!holds(r.at(1), r.at(2), r.at(3)))
+             QStringLiteral("SELECT id, datei, stelle, kette, fingerabdruck FROM ungelesen WHERE datenbank = ? ORDER BY id"),
+             {part}))
+        if (!holds(r.at(1), r.at(2), r.at(3), r.at(4)))
             out.lines.push_back(r.at(0).toInt());
     return out;
 }

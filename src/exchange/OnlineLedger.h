@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -21,6 +22,15 @@ class ShotFile;
 // still begins with what was read of it (extended to the file's end), wherever it lies now, else a new
 // one; 0 for a file without a complete line. Called within a transaction.
 qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file);
+// The records of the files read before that the file read now begins with (it grew from them, or was
+// moved): their lines are its lines, known by their place. A file that begins with none of them is a
+// next file: none of its lines was read before, whatever line of an earlier file it equals.
+std::set<qint64> recordsBegun(db::Connection& onlineDb, const ShotFile& file);
+// The line of the file read now that a line kept with its place is: where the file begins with the
+// record it was kept in (`begun`, as recordsBegun gives them) and holds it there; one an earlier version
+// kept without a record, where the file holds it at its place with everything before it unchanged.
+std::optional<size_t> heldIn(const ShotFile& file, const std::set<qint64>& begun, const db::Value& datei,
+                             const db::Value& place, const db::Value& chain);
 
 // Whose a line of the shot-data file is, and which shots form a series: the one place that answers
 // both, from the lines' own evidence, for the reading, the transfer, Start's questions, the notices and
@@ -30,9 +40,12 @@ qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file);
 // keeps it for a passage code its map did not hold, an earlier version read it for the part, or (an
 // earlier version's record) it was a line of a series the part took. A line kept with its place and
 // chain is that very line of the file, where the file still holds it there with everything before it
-// unchanged; one kept without them (from an earlier version, or from a file since replaced) is known
-// by its content alone: the n-th equal line of the file that no part keeps by its place is kept while
-// the parts keep n of that content.
+// unchanged; one kept without them (from an earlier version) is known by its content alone: the n-th
+// equal line of the file that no part keeps by its place is kept while the parts keep n of that
+// content. A file that does not begin with the lines read of a file before is a next file: a line of
+// that file is known in it, by its content, only where a field tells a shot sent again from a second
+// shot of the same value in it (judged within the next file); where none does, each of its lines is a
+// new line, whatever line read before it equals.
 //
 // Which shots form a series is cut from the lines, whichever part holds them (series, below).
 class Ledger {
@@ -52,7 +65,7 @@ public:
     // part keeps its own shots and kept lines; what it took before starting anew and what an earlier
     // version read for it are not its own reading, and withhold nothing from it. A line no part keeps
     // that was let go stays let go, in the file it was read from.
-    std::vector<Owned> owners(const ShotFile& file, size_t from, qint64 open);
+    std::vector<Owned> owners(const ShotFile& file, size_t from, qint64 open, const ColumnMap& columns);
 
     struct Shot {
         qint64 id = 0;

@@ -568,7 +568,7 @@ std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, 
     if (lost.empty())
         return {};
     const ShotFile file = ShotFile::read(shotFile);
-    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number);
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number, columns);
     // By part, its lines by start number and code; a series it took (written into it) on its own, with
     // the sum of its shots, and what an earlier version read for it apart.
     std::map<qint64, LinesByShooter> kept;
@@ -639,7 +639,7 @@ void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, 
     for (const LostPart& p : lost)
         parts.insert(p.part);
     const ShotFile file = ShotFile::read(shotFile);
-    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number);
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number, columns);
     KeptTaken kept(onlineDb, number);
     std::map<qint64, QStringList> prints;
     // The reading that brought each line there, by its place and chain, which it keeps here.

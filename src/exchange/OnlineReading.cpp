@@ -101,9 +101,10 @@ void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& fi
         {number});
     if (placed.empty() && placeless.empty())
         return;
+    const std::set<qint64> begun = recordsBegun(onlineDb, file);
     std::vector<std::optional<size_t>> lineOf;
     for (const db::Row& r : placed)
-        lineOf.push_back(file.holding(r.at(1), r.at(2)));
+        lineOf.push_back(heldIn(file, begun, r.at(0), r.at(1), r.at(2)));
     std::map<qint64, std::vector<size_t>> linesOf;
     for (const db::Row& r : placeless)
         linesOf.try_emplace(r.at(3).toInt());
@@ -137,7 +138,7 @@ void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& fi
                          {number, QStringLiteral("%1:%2").arg(r.at(0).toInt()).arg(r.at(1).toInt())});
         if (lineOf[k])
             keepRepeat(onlineDb, number, r.at(0), r.at(1), r.at(2), false);
-        const std::optional<size_t> earlier = file.holding(r.at(6), r.at(7));
+        const std::optional<size_t> earlier = heldIn(file, begun, r.at(0), r.at(6), r.at(7));
         report.sentAgain.push_back(
             {lineOf[k] && earlier ? std::optional(std::pair(*lineOf[k], *earlier)) : std::nullopt,
              startNumber(r.at(3).toString()), r.at(4).toString(), value(r.at(5))});
@@ -173,11 +174,12 @@ QString recordsOf(db::Connection& onlineDb, const ShotFile& file)
 // Of the lines given (in their order in the file), those no part keeps in any way, as the ledger gives
 // each line's keeper with no part open: a shot of any state, one let go, a kept line, a line an earlier
 // version read or wrote, by its place, or by its content where a part keeps lines without one.
-std::vector<size_t> keptByNone(db::Connection& onlineDb, const ShotFile& file, const std::vector<size_t>& lines)
+std::vector<size_t> keptByNone(db::Connection& onlineDb, const ShotFile& file, const std::vector<size_t>& lines,
+                               const ColumnMap& columns)
 {
     if (lines.empty())
         return {};
-    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, lines.front(), 0);
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, lines.front(), 0, columns);
     std::vector<size_t> free;
     for (const size_t i : lines)
         if (owners[i - lines.front()].part == 0)
@@ -210,7 +212,7 @@ bool keepEarlierRepeats(db::Connection& onlineDb, qint64 number, const ShotFile&
             found.push_back(i);
     const qint64 datei = fileRecord(onlineDb, file);
     bool any = false;
-    for (const size_t i : keptByNone(onlineDb, file, found)) {
+    for (const size_t i : keptByNone(onlineDb, file, found, columns)) {
         keepRepeat(onlineDb, number, db::Value(datei), db::Value(file.lines()[i].place),
                    db::Value(file.lines()[i].chain), true);
         any = true;
@@ -246,10 +248,11 @@ std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, cons
         onlineDb.execute(QStringLiteral("DELETE FROM wiederholt WHERE datenbank = ? AND datei = ? AND stelle = ?"),
                          {number, r.at(0), r.at(1)});
     };
+    const std::set<qint64> begun = recordsBegun(onlineDb, file);
     std::vector<std::pair<size_t, const db::Row*>> held;
     std::set<size_t> seen;
     for (const db::Row& r : repeats) {
-        const std::optional<size_t> i = file.holding(r.at(1), r.at(2));
+        const std::optional<size_t> i = heldIn(file, begun, r.at(0), r.at(1), r.at(2));
         if (!i)
             continue; // another file is read now
         if (!seen.insert(*i).second)
@@ -279,7 +282,7 @@ std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, cons
             shotLines.push_back(held[k].first);
         }
     }
-    const std::vector<size_t> free = keptByNone(onlineDb, file, shotLines);
+    const std::vector<size_t> free = keptByNone(onlineDb, file, shotLines, columns);
     for (auto& [k, shot] : shots)
         if (std::binary_search(free.begin(), free.end(), held[k].first))
             out.push_back({held[k].first, *before[k], std::move(shot), held[k].second->at(3).toInt() != 0});
@@ -418,9 +421,10 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     dropKeptRepeats(onlineDb, number, file, c, report);
     const bool earlier = keepEarlierRepeats(onlineDb, number, file, c);
     // Whose each line is: taken already by this part, another's, or free.
-    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, from, number);
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, from, number, c);
 
     const qint64 datei = fileRecord(onlineDb, file);
+    const std::set<qint64> begun = recordsBegun(onlineDb, file);
     // This reading: what it brings is told from what came in another, and its file is one the part read.
     qint64 reading = 0;
     const auto readingNumber = [&] {
@@ -469,7 +473,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     std::vector<Taking> taking;
     for (KeptLine& k : kept) {
         const QString text = k.row.at(2).toString();
-        const std::optional<size_t> line = file.holding(k.row.at(5), k.row.at(6));
+        const std::optional<size_t> line = heldIn(file, begun, k.row.at(4), k.row.at(5), k.row.at(6));
         if (!line)
             k.bytes = shell::toWindows1252(text, shell::Unmappable::QuestionMark);
         taking.push_back({readShotLine(text, c), line, &k});

@@ -957,6 +957,69 @@ TEST_F(OnlineTest, AStrayCoincidenceOrARapidPassageSilencesNoOtherPassage)
     }
 }
 
+// A next file, one that does not begin with the lines read of the file before, holds no line read
+// before where nothing in its lines tells a shot sent again from a second shot of the same value: Hans's
+// 9 9 9 10 10 9 of A Feld read from day1.csv, the next file (under another name, or at midnight under the
+// same path) holds his last four, 9 9 10 10, whose lines equal lines of day1.csv: his series is written.
+// So where the next file is the file before line for line but shorter, or begins with its first lines.
+// The controls: the file grown is read from the line after those read; a file rewritten with a line before
+// the lines read, each holding the shot's time, holds them as read.
+TEST_F(OnlineTest, ANextFileOfTheSevenFieldsHoldsNoLineReadBefore)
+{
+    setup.columns = {1, 2, 3, 4, 5, 6, 7};
+    const auto lines = [](const std::vector<int>& values, bool timed, int from = 0) {
+        QStringList out;
+        for (size_t i = 0; i < values.size(); ++i)
+            out << QStringLiteral("1001;%1;1;85;1;0;0").arg(values[i])
+                       + (timed ? QLatin1Char(';') + onlinetest::shotTime(size_t(from) + i) : QString());
+        return out;
+    };
+    const QString day1 = setup.shotFile;
+    const QString day2 = folder + QStringLiteral("/day2.csv");
+    enum class Next { Grown, Replaced, Written };
+    const struct {
+        const char* name;
+        bool timed;
+        QString path;   // of the next file
+        Next next;
+        QStringList lines; // of the next file (grown: the lines appended)
+        QStringList hans;
+    } cases[] = {
+        {"another name", false, day2, Next::Written, lines({10, 10, 9, 9}, false), {"9", "9", "9", "10", "10", "9", "38"}},
+        {"the same path", false, day1, Next::Written, lines({10, 10, 9, 9}, false), {"9", "9", "9", "10", "10", "9", "38"}},
+        {"the file before, shorter", false, day1, Next::Written, lines({9, 9, 9, 10}, false),
+         {"9", "9", "9", "10", "10", "9", "37"}},
+        {"the first lines of the file before", false, day1, Next::Written, lines({9, 9, 10, 10}, false),
+         {"9", "9", "9", "10", "10", "9", "38"}},
+        {"the file grown", false, day1, Next::Grown, lines({9, 9, 10, 10}, false), {"9", "9", "9", "10", "10", "9", "38"}},
+        {"rewritten with a line before, the time in each line", true, day1, Next::Replaced,
+         lines({9, 9, 10, 10}, true, 6), {"9", "9", "9", "10", "10", "9", "38"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup.shotFile = day1;
+        onlineDb->executeScript(QStringLiteral("DELETE FROM dateien; DELETE FROM lesungen;"));
+        const QStringList first = lines({9, 9, 9, 10, 10, 9}, c.timed);
+        tickAnew(first);
+        EXPECT_TRUE(results(1, 1).isEmpty());
+        setup.shotFile = c.path;
+        if (c.next == Next::Grown)
+            appendShots(bytesOf(c.lines));
+        else if (c.next == Next::Replaced)
+            writeShots(QStringList{QStringLiteral("1002;8;1;85;2;0;0;08:00:00")} + first + c.lines);
+        else
+            writeShots(c.lines);
+        tick();
+        EXPECT_EQ(pointsOf(results(1, 1)), c.hans);
+        EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0 AND barcodeID = 1001")), 0);
+        const QString box = host.box.join(QLatin1Char('\n'));
+        EXPECT_EQ(box.contains(QStringLiteral("Nouveau fichier de données de tir")), c.next != Next::Grown)
+            << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("identique(s)"))) << box.toStdString();
+    }
+    setup.shotFile = day1;
+}
+
 // Lines read again at once keep the reading that brought them first: start number 1003's series of B
 // Kurz, whole at the end of its tick and waiting for its shooter, and his next two shots read in a later
 // tick or in the same one are, read again, a series and two shots of the next: after a start anew, which
