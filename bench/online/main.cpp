@@ -8,8 +8,10 @@
 // start number's 20 shots into his series, whose 15 shots read there it takes in and writes, and the
 // tick after it that finds nothing new; and the second
 // festival keeps 200,000 waiting shots (20,000 series in progress) while the first has one series in
-// progress: its tick that finds nothing new. The last line reads "tick_s=… tick1000_s=… idle_s=…
-// tick2_s=… idle2_s=… split_s=… splitidle_s=… waitidle_s=…", in seconds of wall time.
+// progress: its tick that finds nothing new. Then a third festival's tick that judges 500 lines held back
+// as shots sent again behind 50,000 lines, once the field that told them apart tells nothing, beside the
+// same tick without them. The last line reads "tick_s=… tick1000_s=… idle_s=… tick2_s=… idle2_s=…
+// split_s=… splitidle_s=… waitidle_s=… held_s=… heldbase_s=…", in seconds of wall time.
 
 #include "exchange/OnlineImport.h"
 #include "platform/db/Connection.h"
@@ -219,9 +221,61 @@ int main(int argc, char** argv)
     const double waitIdleSeconds = timed(*waitDb, main, 0, 0);
     if (splitIdleSeconds < 0 || waitIdleSeconds < 0)
         return 1;
+
+    // Lines held back as shots sent again, put in or named once the field that told them apart stops
+    // telling: a third festival reads 2,500 shooters' shots (about 50,000 lines) whose field 29 counts each
+    // shooter's shots, so that it tells; 500 of the lines are sent again, one each of 500 shooters, and
+    // held back (250 of series then written, which are named; 250 of series in progress, put in). Then
+    // 1,100 shooters shoot two shots each with field 29 equal, and it tells nothing any more: the tick that
+    // judges the 500, beside the same tick over the same file without them. Neither writes a series.
+    const QString thirdPath = dir.filePath(QStringLiteral("third.mdb"));
+    if (!QFile::copy(programDir + QStringLiteral("/gewehr.qxm"), thirdPath)) {
+        std::fprintf(stderr, "bench_online: templates missing beside the program\n");
+        return 1;
+    }
+    QFile::setPermissions(thirdPath, QFile::permissions(thirdPath) | QFileDevice::WriteOwner);
+    db::Connection third(thirdPath);
+    festival(third, 500000);
+    constexpr int kHeldSeries = 2500;
+    constexpr int kHeld = 500;
+    constexpr int kSilencing = 1100;
+    const auto counted = [](int barcode, int shot, const QByteArray& count) {
+        QByteArray l = line(barcode, shot, 2);
+        l.chop(2);
+        return l + ";" + count + "\r\n";
+    };
+    const auto heldTick = [&](const QString& name, bool withHeld) {
+        const auto params = fresh(name);
+        setup.logPath = dir.filePath(QStringLiteral("Online ") + name + QStringLiteral(".log"));
+        append([&](QFile& f) {
+            for (int b = 0; b < kHeldSeries; ++b) {
+                // The shooters whose line is sent again: the first half have a series in progress.
+                const bool sent = b < kHeld;
+                const int shots = sent && b < kHeld / 2 ? kShots - 2 : kShots;
+                for (int s = 1; s <= shots; ++s) {
+                    const QByteArray l = counted(500001 + b, s, QByteArray::number(s));
+                    f.write(l);
+                    if (sent && withHeld && s == 5)
+                        f.write(l);
+                }
+            }
+        });
+        online::runTick(*params, third, setup, host);
+        third.execute(QStringLiteral("DELETE FROM punkte"));
+        append([&](QFile& f) {
+            for (int b = 0; b < kSilencing; ++b)
+                for (int s = 1; s <= 2; ++s)
+                    f.write(counted(500001 + kHeldSeries + b, s, "0"));
+        });
+        return timed(*params, third, kSilencing * 2, 0);
+    };
+    const double heldSeconds = heldTick(QStringLiteral("held"), true);
+    const double heldBaseSeconds = heldTick(QStringLiteral("heldbase"), false);
+    if (heldSeconds < 0 || heldBaseSeconds < 0)
+        return 1;
     std::printf("tick_s=%.3f tick1000_s=%.3f idle_s=%.3f tick2_s=%.3f idle2_s=%.3f split_s=%.3f splitidle_s=%.3f"
-                " waitidle_s=%.3f\n",
+                " waitidle_s=%.3f held_s=%.3f heldbase_s=%.3f\n",
                 seconds, manySeconds, idleSeconds, otherSeconds, otherIdleSeconds, splitSeconds, splitIdleSeconds,
-                waitIdleSeconds);
+                waitIdleSeconds, heldSeconds, heldBaseSeconds);
     return 0;
 }

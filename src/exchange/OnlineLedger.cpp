@@ -38,6 +38,13 @@ QString keptFrom()
     return QString::fromLatin1(kKeptIn).arg(QStringLiteral("stelle >= ?2"), QStringLiteral("stelle >= ?2"));
 }
 
+// The lines kept in the files given at the places of a list (?2).
+QString keptAt()
+{
+    return QString::fromLatin1(kKeptIn).arg(QStringLiteral("stelle IN (SELECT value FROM json_each(?2))"),
+                                            QStringLiteral("stelle IN (SELECT value FROM json_each(?2))"));
+}
+
 // The lines kept in the files given whose content is one of a list (?2).
 QString keptOfContentIn()
 {
@@ -199,6 +206,25 @@ std::set<qint64> toldApartIn(const ShotFile& file, size_t from, const std::vecto
 
 std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qint64 open, const ColumnMap& columns)
 {
+    return owners(file, from, open, columns, nullptr);
+}
+
+std::vector<Ledger::Owned> Ledger::ownersOf(const ShotFile& file, const std::vector<size_t>& asked, qint64 open,
+                                            const ColumnMap& columns)
+{
+    if (asked.empty())
+        return {};
+    const std::vector<Owned> all = owners(file, asked.front(), open, columns, &asked);
+    std::vector<Owned> out;
+    out.reserve(asked.size());
+    for (const size_t i : asked)
+        out.push_back(all[i - asked.front()]);
+    return out;
+}
+
+std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qint64 open, const ColumnMap& columns,
+                                          const std::vector<size_t>* only)
+{
     const std::vector<FileLine>& lines = file.lines();
     std::vector<Owned> out(from < lines.size() ? lines.size() - from : 0);
     if (out.empty())
@@ -229,8 +255,17 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
         if (o.part == 0 || (k.part == open && o.part != open))
             o = {k.part, k.group()};
     };
+    // Where only some lines are asked about and none is known by its content, the rows at their places.
+    QString places;
+    if (only && !byContentToo) {
+        std::vector<qint64> at;
+        for (const size_t i : *only)
+            at.push_back(lines[i].place);
+        places = jsonList(at);
+    }
     if (!inFile.empty())
-        for (const db::Row& r : m_db.query(keptFrom(), {jsonList(inFile), lines[from].place})) {
+        for (const db::Row& r : places.isEmpty() ? m_db.query(keptFrom(), {jsonList(inFile), lines[from].place})
+                                                 : m_db.query(keptAt(), {jsonList(inFile), places})) {
             const Kept k = keptOf(r);
             if (k.part == open && !k.own())
                 continue;
@@ -241,8 +276,9 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
     if (!inFile.empty())
         for (const db::Row& r : m_db.query(
                  QStringLiteral("SELECT DISTINCT stelle, kette FROM online WHERE transferiert = 3"
-                                " AND datei IN (SELECT value FROM json_each(?1)) AND stelle >= ?2"),
-                 {jsonList(inFile), lines[from].place})) {
+                                " AND datei IN (SELECT value FROM json_each(?1)) AND ")
+                     + (places.isEmpty() ? QStringLiteral("stelle >= ?2") : QStringLiteral("stelle IN (SELECT value FROM json_each(?2))")),
+                 {jsonList(inFile), places.isEmpty() ? db::Value(lines[from].place) : db::Value(places)})) {
             const std::optional<size_t> i = file.holding(r.at(0), r.at(1));
             if (i && *i >= from && out[*i - from].part == 0)
                 out[*i - from].part = Owned::kLetGo;

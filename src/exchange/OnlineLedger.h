@@ -66,6 +66,9 @@ public:
     // version read for it are not its own reading, and withhold nothing from it. A line no part keeps
     // that was let go stays let go, in the file it was read from.
     std::vector<Owned> owners(const ShotFile& file, size_t from, qint64 open, const ColumnMap& columns);
+    // The keeper of each of the lines given (in their order in the file), as owners gives it.
+    std::vector<Owned> ownersOf(const ShotFile& file, const std::vector<size_t>& lines, qint64 open,
+                                const ColumnMap& columns);
 
     struct Shot {
         qint64 id = 0;
@@ -221,6 +224,10 @@ public:
     void takeOver(qint64 open, const std::vector<PassageRow>& rows, const std::vector<Pile>& series);
 
 private:
+    // owners, where `only` (lines from `from` on, in their order) are asked about: the rows at their
+    // places alone are read, where no line is known by its content.
+    std::vector<Owned> owners(const ShotFile& file, size_t from, qint64 open, const ColumnMap& columns,
+                              const std::vector<size_t>* only);
     // Moves the lines other parts (from) hold as waiting shots of a series into the open part, one shot
     // per exercise of its code, in one transaction; what those parts named of the series goes with them.
     struct Taking {

@@ -1,5 +1,6 @@
 #include "exchange/OnlineLedger.h"
 #include "exchange/OnlineParts.h"
+#include "exchange/OnlineRepeats.h"
 #include "exchange/OnlineTick.h"
 
 #include "app/Converters.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -60,17 +60,6 @@ std::optional<size_t> resumePoint(const ShotFile& file, qint64 versatz, const db
         return file.chainBefore(*next) == kette.toInt() ? next : std::nullopt;
     const QByteArray md5 = QCryptographicHash::hash(file.bytesBefore(versatz), QCryptographicHash::Md5).toHex();
     return md5 == summe.toLatin1() ? next : std::nullopt;
-}
-
-// A line taken for a shot sent again is kept with its place (wiederholt) while its file is read: a field
-// that tells shots apart in the lines read so far may tell nothing once more lines are read (two shots of
-// a shooter in the same minute), and then it is a shot after all.
-void keepRepeat(db::Connection& onlineDb, qint64 number, const db::Value& datei, const db::Value& stelle,
-                const db::Value& kette, bool earlier)
-{
-    onlineDb.execute(QStringLiteral("INSERT OR IGNORE INTO wiederholt (datenbank, datei, stelle, kette, frueher)"
-                                    " VALUES (?, ?, ?, ?, ?)"),
-                     {number, datei, stelle, kette, earlier ? 1 : 0});
 }
 
 // Shots the part keeps waiting that an earlier version took from a line sent again, which it kept as one
@@ -159,157 +148,6 @@ void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& fi
         report.sentAgain.push_back({n < lines.size() ? std::optional(std::pair(lines[n], lines.front())) : std::nullopt,
                                     startnr, QString::number(stich), shot});
     }
-}
-
-// The file's records that it still begins with, as a list for json_each.
-QString recordsOf(db::Connection& onlineDb, const ShotFile& file)
-{
-    QStringList records;
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien")))
-        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()))
-            records << r.at(0).toString();
-    return QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-// Of the lines given (in their order in the file), those no part keeps in any way, as the ledger gives
-// each line's keeper with no part open: a shot of any state, one let go, a kept line, a line an earlier
-// version read or wrote, by its place, or by its content where a part keeps lines without one.
-std::vector<size_t> keptByNone(db::Connection& onlineDb, const ShotFile& file, const std::vector<size_t>& lines,
-                               const ColumnMap& columns)
-{
-    if (lines.empty())
-        return {};
-    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, lines.front(), 0, columns);
-    std::vector<size_t> free;
-    for (const size_t i : lines)
-        if (owners[i - lines.front()].part == 0)
-            free.push_back(i);
-    return free;
-}
-
-// An earlier version took every line with the bytes of a line before it in the file for that shot sent
-// again, also where nothing in the lines tells a shot sent again from a second shot of that value. Of the
-// lines the part had read with it (up to its place then, kept at the upgrade in altwiederholt), those
-// with the bytes of a line before them that hold a shot and that no part keeps are kept as lines taken
-// for a shot sent again, judged as every such line is. Once, at the part's first tick since; a file that
-// no longer begins with what the part had read holds none of them. Whether there were such lines.
-bool keepEarlierRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file, const ColumnMap& columns)
-{
-    const std::optional<db::Row> upTo
-        = onlineDb.queryOne(QStringLiteral("SELECT laenge, kette FROM altwiederholt WHERE datenbank = ?"), {number});
-    if (!upTo)
-        return false;
-    onlineDb.execute(QStringLiteral("DELETE FROM altwiederholt WHERE datenbank = ?"), {number});
-    const std::optional<size_t> end = file.boundaryAt(upTo->at(0).toInt());
-    if (!end || *end == 0 || file.chainBefore(*end) != upTo->at(1).toInt())
-        return false;
-    std::vector<size_t> read(*end);
-    std::iota(read.begin(), read.end(), size_t(0));
-    const std::vector<std::optional<size_t>> before = file.sentBefore(read);
-    std::vector<size_t> found;
-    for (size_t i = 0; i < *end; ++i)
-        if (before[i] && readShotLine(file.text(i), columns).kind == LineShot::Shot)
-            found.push_back(i);
-    const qint64 datei = fileRecord(onlineDb, file);
-    bool any = false;
-    for (const size_t i : keptByNone(onlineDb, file, found, columns)) {
-        keepRepeat(onlineDb, number, db::Value(datei), db::Value(file.lines()[i].place),
-                   db::Value(file.lines()[i].chain), true);
-        any = true;
-    }
-    return any;
-}
-
-// A line kept as taken for a shot sent again that is a shot after all.
-struct Retaken {
-    size_t line = 0;
-    size_t repeats = 0; // the line before it with its bytes
-    LineShot shot;
-    bool earlier = false; // an earlier version took it so
-    // A series of its start number and code was taken after it: written without it.
-    bool takenAfter = false;
-    // Of the part's shot read last before it in the file: the file's record and the reading (null: none).
-    db::Value datei = {};
-    db::Value lesung = {};
-};
-
-// Of the lines the part keeps as taken for a shot sent again, those the file read now holds are judged as
-// a line read now is: the shots among them, which it keeps so no more. One that some part keeps now (by
-// another part's reading) is no such line any more.
-std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, const ShotFile& file,
-                                   const ColumnMap& columns)
-{
-    std::vector<Retaken> out;
-    const std::vector<db::Row> repeats = onlineDb.query(
-        QStringLiteral("SELECT datei, stelle, kette, frueher FROM wiederholt WHERE datenbank = ?"), {number});
-    if (repeats.empty())
-        return out;
-    const auto drop = [&](const db::Row& r) {
-        onlineDb.execute(QStringLiteral("DELETE FROM wiederholt WHERE datenbank = ? AND datei = ? AND stelle = ?"),
-                         {number, r.at(0), r.at(1)});
-    };
-    const std::set<qint64> begun = recordsBegun(onlineDb, file);
-    std::vector<std::pair<size_t, const db::Row*>> held;
-    std::set<size_t> seen;
-    for (const db::Row& r : repeats) {
-        const std::optional<size_t> i = heldIn(file, begun, r.at(0), r.at(1), r.at(2));
-        if (!i)
-            continue; // another file is read now
-        if (!seen.insert(*i).second)
-            drop(r);
-        else
-            held.emplace_back(*i, &r);
-    }
-    if (held.empty())
-        return out;
-    std::sort(held.begin(), held.end());
-    std::vector<size_t> lines;
-    std::vector<std::optional<QByteArrayView>> asked;
-    for (const auto& [i, r] : held) {
-        lines.push_back(i);
-        asked.emplace_back(file.raw(i));
-    }
-    const std::vector<std::optional<size_t>> before = file.sentBefore(lines);
-    const std::vector<bool> told = file.toldApart(asked, columns);
-    std::vector<std::pair<size_t, LineShot>> shots; // of `held`, and the shot its line holds
-    std::vector<size_t> shotLines;
-    for (size_t k = 0; k < held.size(); ++k) {
-        if (told[k])
-            continue;
-        drop(*held[k].second);
-        if (LineShot shot = readShotLine(file.text(held[k].first), columns); before[k] && shot.kind == LineShot::Shot) {
-            shots.emplace_back(k, std::move(shot));
-            shotLines.push_back(held[k].first);
-        }
-    }
-    const std::vector<size_t> free = keptByNone(onlineDb, file, shotLines, columns);
-    for (auto& [k, shot] : shots)
-        if (std::binary_search(free.begin(), free.end(), held[k].first))
-            out.push_back({held[k].first, *before[k], std::move(shot), held[k].second->at(3).toInt() != 0});
-    if (out.empty())
-        return out;
-    const QString inFile = recordsOf(onlineDb, file);
-    // A shot written without its place may stand after it: its series is taken as written without it.
-    db::Statement takenAfter(
-        onlineDb, QStringLiteral("SELECT 1 FROM online WHERE barcodeID = ? AND stichID = ? AND transferiert IN (-1, 2)"
-                                 " AND (datei IN (SELECT value FROM json_each(?)) AND stelle > ? OR datei IS NULL)"
-                                 " LIMIT 1"));
-    db::Statement lastBefore(
-        onlineDb, QStringLiteral("SELECT datei, lesung FROM online WHERE datenbank = ? AND datei IN (SELECT value FROM"
-                                 " json_each(?)) AND stelle < ? AND lesung IS NOT NULL ORDER BY stelle DESC LIMIT 1"));
-    for (Retaken& r : out) {
-        const qint64 place = file.lines()[r.line].place;
-        takenAfter.bindAll({r.shot.startnr, r.shot.practice.toLongLong(), inFile, place});
-        r.takenAfter = takenAfter.step();
-        takenAfter.reset();
-        lastBefore.bindAll({number, inFile, place});
-        if (lastBefore.step()) {
-            r.datei = lastBefore.column(0);
-            r.lesung = lastBefore.column(1);
-        }
-        lastBefore.reset();
-    }
-    return out;
 }
 
 // A line kept for a passage code the map now holds, as it was kept (ungelesen), and its bytes where the
@@ -548,7 +386,7 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
     // changed what tells shots apart: each put in at its place, among the shots read after it, as the
     // reading takes a line; named only where a series of it was taken since.
     if (from < lines.size() || earlier)
-        for (const Retaken& r : shotsAfterAll(onlineDb, number, file, c)) {
+        for (const Retaken& r : shotsAfterAll(onlineDb, number, file, c, datei)) {
             ReadReport::SentAgain named{std::pair(r.line, r.repeats), r.shot.startnr, r.shot.practice,
                                         shotField(file.text(r.line), c.primary)};
             if (r.takenAfter) {
@@ -556,15 +394,9 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                 continue;
             }
             const FileLine& l = lines[r.line];
-            const db::Value fileId = r.datei.isNull() ? db::Value(datei) : r.datei;
-            db::Value lesung = r.lesung;
-            if (lesung.isNull())
-                lesung = onlineDb.scalar(QStringLiteral("SELECT Min(id) FROM lesungen WHERE datenbank = ? AND datei = ?"),
-                                         {number, fileId});
-            if (lesung.isNull())
-                lesung = db::Value(readingNumber());
-            if (take(r.shot, file.print(r.line), fileId, l.place, l.chain, db::Value(), lesung) == Taken::UnknownCode)
-                keepUnread.execute({r.shot.practice, file.text(r.line), file.print(r.line), fileId, l.place, l.chain,
+            const db::Value lesung = r.lesung.isNull() ? db::Value(readingNumber()) : r.lesung;
+            if (take(r.shot, file.print(r.line), r.datei, l.place, l.chain, db::Value(), lesung) == Taken::UnknownCode)
+                keepUnread.execute({r.shot.practice, file.text(r.line), file.print(r.line), r.datei, l.place, l.chain,
                                     number, lesung});
             (r.earlier ? report.earlierPutIn : report.putIn).push_back(std::move(named));
         }

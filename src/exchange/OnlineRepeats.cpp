@@ -1,0 +1,215 @@
+#include "exchange/OnlineRepeats.h"
+
+#include "exchange/OnlineLedger.h"
+#include "platform/db/Connection.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace online {
+
+namespace {
+
+// Numbers as a list for json_each.
+template <typename T>
+QString numberList(const T& values)
+{
+    QStringList texts;
+    for (const qint64 v : values)
+        texts << QString::number(v);
+    return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// Of the lines given (in their order in the file), those no part keeps in any way, as the ledger gives
+// each line's keeper with no part open: a shot of any state, one let go, a kept line, a line an earlier
+// version read or wrote, by its place, or by its content where a part keeps lines without one.
+std::vector<size_t> keptByNone(db::Connection& onlineDb, const ShotFile& file, const std::vector<size_t>& lines,
+                               const ColumnMap& columns)
+{
+    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).ownersOf(file, lines, 0, columns);
+    std::vector<size_t> free;
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (owners[k].part == 0)
+            free.push_back(lines[k]);
+    return free;
+}
+
+// Whether a series of each line's start number and code was taken after it (by any part), in one query:
+// of each start number and code, the last place of a shot taken in the files given, and whether one was
+// taken without a place (an earlier version's), which may stand after it.
+void markTakenAfter(db::Connection& onlineDb, const ShotFile& file, const std::set<qint64>& begun,
+                    std::vector<Retaken>& out)
+{
+    QJsonArray barcodes;
+    std::set<QString> asked;
+    for (const Retaken& r : out)
+        if (asked.insert(r.shot.startnr).second)
+            barcodes.append(r.shot.startnr);
+    struct Taken {
+        bool placeless = false;
+        std::optional<qint64> last;
+    };
+    std::map<std::pair<QString, qint64>, Taken> taken;
+    for (const db::Row& r : onlineDb.query(
+             QStringLiteral("SELECT barcodeID, stichID, Max(datei IS NULL), Max(CASE WHEN datei IS NULL THEN NULL ELSE stelle END)"
+                            " FROM online WHERE barcodeID IN (SELECT value FROM json_each(?1)) AND transferiert IN (-1, 2)"
+                            " AND (datei IN (SELECT value FROM json_each(?2)) OR datei IS NULL) GROUP BY barcodeID, stichID"),
+             {QString::fromUtf8(QJsonDocument(barcodes).toJson(QJsonDocument::Compact)), numberList(begun)})) {
+        Taken& t = taken[{startNumber(r.at(0).toString()), r.at(1).toInt()}];
+        t.placeless = t.placeless || r.at(2).toInt() != 0;
+        if (!r.at(3).isNull())
+            t.last = std::max(t.last.value_or(r.at(3).toInt()), r.at(3).toInt());
+    }
+    for (Retaken& r : out) {
+        const auto t = taken.find({r.shot.startnr, r.shot.practice.toLongLong()});
+        r.takenAfter = t != taken.end()
+                       && (t->second.placeless || (t->second.last && *t->second.last > file.lines()[r.line].place));
+    }
+}
+
+// Where each line is put in: of the part's shot read last before it in the file, the file's record and
+// the reading, from one walk over the part's shots in the files given up to the last line; else the file
+// read now and the part's first reading of the file.
+void placeAfterLastShot(db::Connection& onlineDb, qint64 number, const ShotFile& file, const std::set<qint64>& begun,
+                        qint64 datei, std::vector<Retaken>& out)
+{
+    db::Statement shots(onlineDb,
+                        QStringLiteral("SELECT stelle, datei, lesung FROM online WHERE datenbank = ? AND datei IN"
+                                       " (SELECT value FROM json_each(?)) AND stelle < ? AND lesung IS NOT NULL"
+                                       " ORDER BY stelle"));
+    shots.bindAll({number, numberList(begun), file.lines()[out.back().line].place});
+    bool stepped = shots.step();
+    db::Value lastDatei;
+    db::Value lastLesung;
+    for (Retaken& r : out) {
+        const qint64 place = file.lines()[r.line].place;
+        for (; stepped && shots.column(0).toInt() < place; stepped = shots.step()) {
+            lastDatei = shots.column(1);
+            lastLesung = shots.column(2);
+        }
+        r.datei = lastDatei;
+        r.lesung = lastLesung;
+    }
+    std::map<qint64, db::Value> firstReading;
+    for (const db::Row& row : onlineDb.query(
+             QStringLiteral("SELECT datei, Min(id) FROM lesungen WHERE datenbank = ? GROUP BY datei"), {number}))
+        firstReading.emplace(row.at(0).toInt(), row.at(1));
+    for (Retaken& r : out) {
+        if (r.datei.isNull())
+            r.datei = db::Value(datei);
+        if (r.lesung.isNull()) {
+            const auto first = firstReading.find(r.datei.toInt());
+            if (first != firstReading.end())
+                r.lesung = first->second;
+        }
+    }
+}
+
+} // namespace
+
+void keepRepeat(db::Connection& onlineDb, qint64 number, const db::Value& datei, const db::Value& stelle,
+                const db::Value& kette, bool earlier)
+{
+    onlineDb.execute(QStringLiteral("INSERT OR IGNORE INTO wiederholt (datenbank, datei, stelle, kette, frueher)"
+                                    " VALUES (?, ?, ?, ?, ?)"),
+                     {number, datei, stelle, kette, earlier ? 1 : 0});
+}
+
+bool keepEarlierRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file, const ColumnMap& columns)
+{
+    const std::optional<db::Row> upTo
+        = onlineDb.queryOne(QStringLiteral("SELECT laenge, kette FROM altwiederholt WHERE datenbank = ?"), {number});
+    if (!upTo)
+        return false;
+    onlineDb.execute(QStringLiteral("DELETE FROM altwiederholt WHERE datenbank = ?"), {number});
+    const std::optional<size_t> end = file.boundaryAt(upTo->at(0).toInt());
+    if (!end || *end == 0 || file.chainBefore(*end) != upTo->at(1).toInt())
+        return false;
+    std::vector<size_t> read(*end);
+    std::iota(read.begin(), read.end(), size_t(0));
+    const std::vector<std::optional<size_t>> before = file.sentBefore(read);
+    std::vector<size_t> found;
+    for (size_t i = 0; i < *end; ++i)
+        if (before[i] && readShotLine(file.text(i), columns).kind == LineShot::Shot)
+            found.push_back(i);
+    const qint64 datei = fileRecord(onlineDb, file);
+    bool any = false;
+    for (const size_t i : keptByNone(onlineDb, file, found, columns)) {
+        keepRepeat(onlineDb, number, db::Value(datei), db::Value(file.lines()[i].place),
+                   db::Value(file.lines()[i].chain), true);
+        any = true;
+    }
+    return any;
+}
+
+std::vector<Retaken> shotsAfterAll(db::Connection& onlineDb, qint64 number, const ShotFile& file,
+                                   const ColumnMap& columns, qint64 datei)
+{
+    std::vector<Retaken> out;
+    const std::vector<db::Row> repeats = onlineDb.query(
+        QStringLiteral("SELECT rowid, datei, stelle, kette, frueher FROM wiederholt WHERE datenbank = ?"), {number});
+    if (repeats.empty())
+        return out;
+    // The lines judged, held back no more.
+    std::vector<qint64> judged;
+    const auto dropJudged = [&] {
+        if (!judged.empty())
+            onlineDb.execute(QStringLiteral("DELETE FROM wiederholt WHERE rowid IN (SELECT value FROM json_each(?))"),
+                             {numberList(judged)});
+    };
+    const std::set<qint64> begun = recordsBegun(onlineDb, file);
+    std::vector<std::pair<size_t, const db::Row*>> held;
+    std::set<size_t> seen;
+    for (const db::Row& r : repeats) {
+        const std::optional<size_t> i = heldIn(file, begun, r.at(1), r.at(2), r.at(3));
+        if (!i)
+            continue; // another file is read now
+        if (!seen.insert(*i).second)
+            judged.push_back(r.at(0).toInt());
+        else
+            held.emplace_back(*i, &r);
+    }
+    if (held.empty()) {
+        dropJudged();
+        return out;
+    }
+    std::sort(held.begin(), held.end());
+    std::vector<size_t> lines;
+    std::vector<std::optional<QByteArrayView>> asked;
+    for (const auto& [i, r] : held) {
+        lines.push_back(i);
+        asked.emplace_back(file.raw(i));
+    }
+    const std::vector<std::optional<size_t>> before = file.sentBefore(lines);
+    const std::vector<bool> told = file.toldApart(asked, columns);
+    std::vector<std::pair<size_t, LineShot>> shots; // of `held`, and the shot its line holds
+    std::vector<size_t> shotLines;
+    for (size_t k = 0; k < held.size(); ++k) {
+        if (told[k])
+            continue;
+        judged.push_back(held[k].second->at(0).toInt());
+        if (LineShot shot = readShotLine(file.text(held[k].first), columns); before[k] && shot.kind == LineShot::Shot) {
+            shots.emplace_back(k, std::move(shot));
+            shotLines.push_back(held[k].first);
+        }
+    }
+    dropJudged();
+    const std::vector<size_t> free = keptByNone(onlineDb, file, shotLines, columns);
+    for (auto& [k, shot] : shots)
+        if (std::binary_search(free.begin(), free.end(), held[k].first))
+            out.push_back({held[k].first, *before[k], std::move(shot), held[k].second->at(4).toInt() != 0});
+    if (out.empty())
+        return out;
+    markTakenAfter(onlineDb, file, begun, out);
+    placeAfterLastShot(onlineDb, number, file, begun, datei, out);
+    return out;
+}
+
+} // namespace online
