@@ -487,9 +487,10 @@ void tellRead(db::Connection& onlineDb, db::Connection& main, const ReadReport& 
                                                       " rien n'est écrit deux fois!"));
     byLine(report.putIn, QStringLiteral("ligne(s) prise(s) pour un coup envoyé à nouveau sont des coups, aucun champ ne"
                                         " distinguant plus deux coups, reprise(s) à leur place!"));
-    byLine(report.takenWithout, QStringLiteral("ligne(s) prise(s) pour un coup envoyé à nouveau sont des coups, aucun"
-                                               " champ ne distinguant plus deux coups, d'une série déjà écrite sans"
-                                               " elle(s), rien n'est écrit deux fois!"));
+    // Taken rightly as sent again by the evidence then, such a line may be a repeat all the same: the
+    // series written stands, and the line is named for what it may be.
+    byLine(report.takenWithout, QStringLiteral("ligne(s) prise(s) pour un coup envoyé à nouveau, peut-être des coups"
+                                               " d'une série déjà écrite sans elle(s), rien n'est écrit deux fois!"));
     for (const auto& [code, lines] : report.unknownCodes)
         log.both(QStringLiteral("%1: %2 ligne(s) de l'indice de passage %3 inconnu, gardée(s) jusqu'à son attribution!")
                      .arg(shown)

@@ -818,9 +818,10 @@ TEST_F(OnlineTest, ALineTakenForAShotSentAgainIsAShotOnceNoFieldTellsShotsApart)
     };
     const QString putIn = QStringLiteral(" ligne(s) prise(s) pour un coup envoyé à nouveau sont des coups, aucun champ ne"
                                          " distinguant plus deux coups, reprise(s) à leur place!");
-    const QString without = QStringLiteral(" ligne(s) prise(s) pour un coup envoyé à nouveau sont des coups, aucun champ"
-                                           " ne distinguant plus deux coups, d'une série déjà écrite sans elle(s), rien"
-                                           " n'est écrit deux fois!");
+    // Taken rightly by the evidence then, it may be a repeat all the same: the log does not say that the
+    // series written lacks a shot.
+    const QString without = QStringLiteral(" ligne(s) prise(s) pour un coup envoyé à nouveau, peut-être des coups d'une"
+                                           " série déjà écrite sans elle(s), rien n'est écrit deux fois!");
     const struct {
         const char* name;
         std::vector<QStringList> ticks; // the lines each tick brings
@@ -874,7 +875,9 @@ TEST_F(OnlineTest, ALineTakenForAShotSentAgainIsAShotOnceNoFieldTellsShotsApart)
         EXPECT_EQ(pointsOf(results(1, 2)), c.hans);
         EXPECT_EQ(sentAgain, c.sentAgain) << box.join(QLatin1Char('\n')).toStdString();
         const QString log = box.join(QLatin1Char('\n'));
-        EXPECT_EQ(log.count(QStringLiteral("sont des coups")), c.named.isEmpty() ? 0 : 1) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("prise(s) pour un coup envoyé à nouveau")), c.named.isEmpty() ? 0 : 1)
+            << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("sont des coups")), c.named.contains(putIn)) << log.toStdString();
         if (!c.named.isEmpty()) {
             EXPECT_TRUE(log.contains(QDir::toNativeSeparators(setup.shotFile) + c.named)) << log.toStdString();
         }
