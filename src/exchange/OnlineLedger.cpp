@@ -65,15 +65,6 @@ QString keptOfContentWithoutFile()
                           " WHERE zeile IN (SELECT value FROM json_each(?1))");
 }
 
-template <typename T>
-QString jsonList(const T& values)
-{
-    QStringList list;
-    for (const qint64 v : values)
-        list << QString::number(v);
-    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 struct Kept {
     qint64 part = 0;
     qint64 print = 0;
@@ -261,11 +252,11 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
         std::vector<qint64> at;
         for (const size_t i : *only)
             at.push_back(lines[i].place);
-        places = jsonList(at);
+        places = numberList(at);
     }
     if (!inFile.empty())
-        for (const db::Row& r : places.isEmpty() ? m_db.query(keptFrom(), {jsonList(inFile), lines[from].place})
-                                                 : m_db.query(keptAt(), {jsonList(inFile), places})) {
+        for (const db::Row& r : places.isEmpty() ? m_db.query(keptFrom(), {numberList(inFile), lines[from].place})
+                                                 : m_db.query(keptAt(), {numberList(inFile), places})) {
             const Kept k = keptOf(r);
             if (k.part == open && !k.own())
                 continue;
@@ -278,7 +269,7 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
                  QStringLiteral("SELECT DISTINCT stelle, kette FROM online WHERE transferiert = 3"
                                 " AND datei IN (SELECT value FROM json_each(?1)) AND ")
                      + (places.isEmpty() ? QStringLiteral("stelle >= ?2") : QStringLiteral("stelle IN (SELECT value FROM json_each(?2))")),
-                 {jsonList(inFile), places.isEmpty() ? db::Value(lines[from].place) : db::Value(places)})) {
+                 {numberList(inFile), places.isEmpty() ? db::Value(lines[from].place) : db::Value(places)})) {
             const std::optional<size_t> i = file.holding(r.at(0), r.at(1));
             if (i && *i >= from && out[*i - from].part == 0)
                 out[*i - from].part = Owned::kLetGo;
@@ -291,7 +282,7 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
             prints.insert(file.print(i));
     if (prints.empty())
         return out;
-    std::vector<db::Row> byContent = m_db.query(keptOfContentWithoutFile(), {jsonList(prints)});
+    std::vector<db::Row> byContent = m_db.query(keptOfContentWithoutFile(), {numberList(prints)});
     if (!elsewhere.empty()) {
         // A file that does not begin with the lines read of a file before is a next file: its line is one
         // read there only where a field tells a shot sent again from a second shot of the same value in
@@ -299,7 +290,7 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
         // before it equals: a second shot of that value, in a next file of the seven fields only.
         const std::set<qint64> told = toldApartIn(file, from, out, columns);
         if (!told.empty()) {
-            std::vector<db::Row> more = m_db.query(keptOfContentIn(), {jsonList(elsewhere), jsonList(told)});
+            std::vector<db::Row> more = m_db.query(keptOfContentIn(), {numberList(elsewhere), numberList(told)});
             byContent.insert(byContent.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
     }
@@ -346,7 +337,7 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
     for (const auto& [print, parts] : floating)
         contents.insert(print);
     if (!inFile.empty())
-        for (const db::Row& r : m_db.query(keptOfContentIn(), {jsonList(inFile), jsonList(contents)})) {
+        for (const db::Row& r : m_db.query(keptOfContentIn(), {numberList(inFile), numberList(contents)})) {
             const Kept k = keptOf(r);
             if (k.part == open && !k.own())
                 continue;

@@ -18,6 +18,16 @@ namespace online {
 
 class ShotFile;
 
+// Numbers (ids, places) as a list for json_each.
+template <typename Numbers>
+QString numberList(const Numbers& values)
+{
+    QStringList list;
+    for (const qint64 v : values)
+        list << QString::number(v);
+    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
 // The record of the shot-data file as read now (table dateien): the one read before while the file
 // still begins with what was read of it (extended to the file's end), wherever it lies now, else a new
 // one; 0 for a file without a complete line. Called within a transaction.

@@ -17,16 +17,6 @@ namespace online {
 
 namespace {
 
-// Numbers as a list for json_each.
-template <typename T>
-QString numberList(const T& values)
-{
-    QStringList texts;
-    for (const qint64 v : values)
-        texts << QString::number(v);
-    return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 // Of the lines given (in their order in the file), those no part keeps in any way, as the ledger gives
 // each line's keeper with no part open: a shot of any state, one let go, a kept line, a line an earlier
 // version read or wrote, by its place, or by its content where a part keeps lines without one.
