@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -65,27 +66,54 @@ void markTakenAfter(db::Connection& onlineDb, const ShotFile& file, const std::s
 }
 
 // Where each line is put in: of the part's shot read last before it in the file, the file's record and
-// the reading, from one walk over the part's shots in the files given up to the last line; else the file
-// read now and the part's first reading of the file.
+// the reading; else the file read now and the part's first reading of that file. Looked for among the
+// lines just before each line first (by their places, in each file the file read now begins with), then,
+// for the lines with none there, in one walk over the part's shots up to the last of them.
 void placeAfterLastShot(db::Connection& onlineDb, qint64 number, const ShotFile& file, const std::set<qint64>& begun,
                         qint64 datei, std::vector<Retaken>& out)
 {
-    db::Statement shots(onlineDb,
-                        QStringLiteral("SELECT stelle, datei, lesung FROM online WHERE datenbank = ? AND datei IN"
-                                       " (SELECT value FROM json_each(?)) AND stelle < ? AND lesung IS NOT NULL"
-                                       " ORDER BY stelle"));
-    shots.bindAll({number, numberList(begun), file.lines()[out.back().line].place});
-    bool stepped = shots.step();
-    db::Value lastDatei;
-    db::Value lastLesung;
+    constexpr size_t kNear = 4;
+    const auto nearFrom = [&](size_t line) { return line > kNear ? line - kNear : 0; };
+    std::set<qint64> near;
+    for (const Retaken& r : out)
+        for (size_t i = nearFrom(r.line); i < r.line; ++i)
+            near.insert(file.lines()[i].place);
+    std::map<qint64, std::pair<db::Value, db::Value>> shots; // the part's, by place
+    for (const qint64 record : begun)
+        for (const db::Row& row : onlineDb.query(
+                 QStringLiteral("SELECT stelle, datenbank, lesung FROM online WHERE datei = ? AND stelle IN"
+                                " (SELECT value FROM json_each(?))"),
+                 {record, numberList(near)}))
+            if (row.at(1).toInt() == number && !row.at(2).isNull())
+                shots.emplace(row.at(0).toInt(), std::pair(db::Value(record), row.at(2)));
+    std::vector<Retaken*> farther;
     for (Retaken& r : out) {
-        const qint64 place = file.lines()[r.line].place;
-        for (; stepped && shots.column(0).toInt() < place; stepped = shots.step()) {
-            lastDatei = shots.column(1);
-            lastLesung = shots.column(2);
+        const auto after = shots.lower_bound(file.lines()[r.line].place);
+        if (after != shots.begin() && std::prev(after)->first >= file.lines()[nearFrom(r.line)].place) {
+            r.datei = std::prev(after)->second.first;
+            r.lesung = std::prev(after)->second.second;
+        } else if (nearFrom(r.line) > 0) {
+            farther.push_back(&r);
         }
-        r.datei = lastDatei;
-        r.lesung = lastLesung;
+    }
+    if (!farther.empty()) {
+        db::Statement walk(onlineDb,
+                           QStringLiteral("SELECT stelle, datei, lesung FROM online WHERE datenbank = ? AND datei IN"
+                                          " (SELECT value FROM json_each(?)) AND stelle < ? AND lesung IS NOT NULL"
+                                          " ORDER BY stelle"));
+        walk.bindAll({number, numberList(begun), file.lines()[farther.back()->line].place});
+        bool stepped = walk.step();
+        db::Value lastDatei;
+        db::Value lastLesung;
+        for (Retaken* r : farther) {
+            for (const qint64 place = file.lines()[r->line].place; stepped && walk.column(0).toInt() < place;
+                 stepped = walk.step()) {
+                lastDatei = walk.column(1);
+                lastLesung = walk.column(2);
+            }
+            r->datei = lastDatei;
+            r->lesung = lastLesung;
+        }
     }
     std::map<qint64, db::Value> firstReading;
     for (const db::Row& row : onlineDb.query(
