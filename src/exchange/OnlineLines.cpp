@@ -305,12 +305,17 @@ TellersByCode tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
     return out;
 }
 
-// The fields that tell shots apart for a code, none where nothing tells.
+// The fields that tell shots apart for a code, none where nothing tells. A code kept with a shot is
+// stored as its number ("2" of a line that writes "02"): the same code.
 const std::vector<int>* tellersOf(const TellersByCode& tellers, QByteArrayView code)
 {
-    for (const auto& [c, fields] : tellers)
-        if (c == code)
+    bool whole = false;
+    const qlonglong number = code.toByteArray().toLongLong(&whole);
+    for (const auto& [c, fields] : tellers) {
+        bool written = false;
+        if (c == code || (whole && c.toLongLong(&written) == number && written))
             return &fields;
+    }
     return nullptr;
 }
 

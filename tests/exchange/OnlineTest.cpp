@@ -640,6 +640,12 @@ TEST(OnlineLines, AFieldTellsForItsCodeWhileEqualInAtMostOnePairInFifty)
         std::vector<std::optional<QByteArrayView>> asked(sent.begin(), sent.end());
         EXPECT_EQ(shots.toldApart(asked, columns), c.told);
     }
+    // A line the file no longer holds is judged by its code as a kept shot stores it, a number, whatever
+    // the file writes ("02").
+    const Code tells{"01", 60, {}};
+    const Code rapid{"02", 60, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}};
+    const online::ShotFile shots = online::ShotFile::of((linesOf(tells, false) + linesOf(rapid, false)).join("\r\n") + "\r\n");
+    EXPECT_EQ(shots.toldApart({std::nullopt, std::nullopt}, columns, {"1", "2"}), (std::vector<bool>{true, false}));
 }
 
 // A field number of the column map far beyond a line's fields (Start takes numbers up to 2,147,483,647)
