@@ -226,131 +226,184 @@ void findSentAgain(const ShotFile& file, const ColumnMap& columns, std::vector<T
 
 } // namespace
 
-void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result,
-               ReadReport& report)
+namespace {
+
+// A tick's reading of the shot-data file, step by step, within one transaction.
+class Reading {
+public:
+    Reading(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host,
+            TickResult& result, ReadReport& report)
+        : m_db(onlineDb)
+        , m_number(number)
+        , m_setup(setup)
+        , m_log(log)
+        , m_host(host)
+        , m_result(result)
+        , m_report(report)
+        , m_insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei,"
+                                            " stelle, kette, serie, datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        , m_keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette,"
+                                                " datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
+    {
+    }
+    // Where the part goes on in the file, the number of that line and the file read.
+    void resume(const ShotFile& file, const std::optional<db::Row>& param);
+    void read();
+
+private:
+    enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
+    qint64 readingNumber();
+    Taken take(const LineShot& s, qint64 print, const db::Value& fileId, const db::Value& stelle, const db::Value& kette,
+               const db::Value& serie, const db::Value& lesung);
+    std::vector<Taking> keptToTake(std::vector<KeptLine>& kept);
+    void newToTake(const std::vector<Ledger::Owned>& owners, std::vector<Taking>& taking);
+    void readBefore();
+    db::Value readingOf(const FileLine& line);
+    void write(const std::vector<Taking>& taking);
+    void putInRetaken(bool earlier);
+    void keepPlace();
+
+    db::Connection& m_db;
+    qint64 m_number;
+    const TickSetup& m_setup;
+    TickLog& m_log;
+    TickHost& m_host;
+    TickResult& m_result;
+    ReadReport& m_report;
+    db::Statement m_insert;
+    db::Statement m_keepUnread;
+    const ShotFile* m_file = nullptr;
+    size_t m_from = 0;
+    qint64 m_lineNo = 1;
+    qint64 m_datei = 0;
+    std::set<qint64> m_begun;
+    // This reading: what it brings is told from what came in another, and its file is one the part read.
+    qint64 m_reading = 0;
+    // The lines read before the part started anew keep the reading that brought them first.
+    std::map<qint64, std::pair<qint64, db::Value>> m_readBefore;
+};
+
+void Reading::resume(const ShotFile& file, const std::optional<db::Row>& param)
 {
-    convertEarlierReading(onlineDb, setup.shotFile, setup.columns);
-    // The part's place in the file; none before its first tick.
-    const std::optional<db::Row> param = onlineDb.queryOne(
-        QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme, Kette FROM parameter WHERE datenbank = ?"), {number});
+    m_file = &file;
     const qint64 anzahl = param ? std::max<qint64>(1, param->at(0).toInt()) : 1;
     const qint64 versatz = param ? std::max<qint64>(0, param->at(1).toInt()) : 0;
-
-    report.file = ShotFile::read(setup.shotFile);
-    const ShotFile& file = *report.file;
-    const std::vector<FileLine>& lines = file.lines();
-    host.progress(1);
-
-    size_t from = 0;
     if (versatz > 0) {
         if (const std::optional<size_t> next = resumePoint(file, versatz, param->at(3), param->at(2).toString()))
-            from = *next;
+            m_from = *next;
         else
-            log.both(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1"));
+            m_log.both(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1"));
     } else {
         // A resume point of the line number alone (an earlier version's): the lines before it are counted only.
-        from = std::min<size_t>(size_t(anzahl - 1), lines.size());
-        result.linesRead += int(from);
+        m_from = std::min<size_t>(size_t(anzahl - 1), file.size());
+        m_result.linesRead += int(m_from);
     }
-    qint64 lineNo = versatz > 0 && from > 0 ? anzahl : qint64(from) + 1;
+    m_lineNo = versatz > 0 && m_from > 0 ? anzahl : qint64(m_from) + 1;
+}
 
-    db::Transaction t(onlineDb);
-    const ColumnMap& c = setup.columns;
-    dropKeptRepeats(onlineDb, number, file, c, report);
-    const bool earlier = keepEarlierRepeats(onlineDb, number, file, c);
-    // Whose each line is: taken already by this part, another's, or free.
-    const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, from, number, c);
+qint64 Reading::readingNumber()
+{
+    if (m_reading == 0) {
+        m_db.execute(QStringLiteral("INSERT INTO lesungen (datenbank, datei) VALUES (?, ?)"), {m_number, m_datei});
+        m_reading = m_db.lastInsertId();
+    }
+    return m_reading;
+}
 
-    const qint64 datei = fileRecord(onlineDb, file);
-    const std::set<qint64> begun = recordsBegun(onlineDb, file);
-    // This reading: what it brings is told from what came in another, and its file is one the part read.
-    qint64 reading = 0;
-    const auto readingNumber = [&] {
-        if (reading == 0) {
-            onlineDb.execute(QStringLiteral("INSERT INTO lesungen (datenbank, datei) VALUES (?, ?)"), {number, datei});
-            reading = onlineDb.lastInsertId();
-        }
-        return reading;
-    };
-    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO online (barcodeID, punkte, stichID, tiefschuss, UebungID, zeile, datei,"
-                                                  " stelle, kette, serie, datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    db::Statement keepUnread(onlineDb, QStringLiteral("INSERT INTO ungelesen (stichID, zeile, fingerabdruck, datei, stelle, kette,"
-                                                      " datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    enum class Taken { Stored, Dropped, NoShotData, UnknownCode };
-    const auto take = [&](const LineShot& s, qint64 print, const db::Value& fileId, const db::Value& stelle,
-                          const db::Value& kette, const db::Value& serie, const db::Value& lesung) {
-        if (s.kind == LineShot::Dropped)
-            return Taken::Dropped;
-        if (s.kind == LineShot::NoShotData)
-            return Taken::NoShotData;
-        bool matched = false;
-        for (const PassageRow& row : setup.rows) {
-            if (row.code != s.practice)
-                continue;
-            matched = true;
-            insert.execute({s.startnr, s.primary, s.practice.toLongLong(), s.secondary, row.uebungID, print, fileId, stelle, kette, serie,
-                            number, lesung.isNull() ? db::Value(readingNumber()) : lesung});
-            ++result.shotsStored;
-        }
-        return matched ? Taken::Stored : Taken::UnknownCode;
-    };
+Reading::Taken Reading::take(const LineShot& s, qint64 print, const db::Value& fileId, const db::Value& stelle,
+                             const db::Value& kette, const db::Value& serie, const db::Value& lesung)
+{
+    if (s.kind == LineShot::Dropped)
+        return Taken::Dropped;
+    if (s.kind == LineShot::NoShotData)
+        return Taken::NoShotData;
+    bool matched = false;
+    for (const PassageRow& row : m_setup.rows) {
+        if (row.code != s.practice)
+            continue;
+        matched = true;
+        m_insert.execute({s.startnr, s.primary, s.practice.toLongLong(), s.secondary, row.uebungID, print, fileId, stelle,
+                          kette, serie, m_number, lesung.isNull() ? db::Value(readingNumber()) : lesung});
+        ++m_result.shotsStored;
+    }
+    return matched ? Taken::Stored : Taken::UnknownCode;
+}
 
-    // What the reading takes, in order: the lines kept for a passage code the map now holds, in the order
-    // they came, each as of the reading that kept it (the others stay kept); then the new lines no part
-    // keeps, each read once.
-    std::vector<KeptLine> kept;
+// The lines kept for a passage code the map now holds, in the order they came, each as of the reading that
+// kept it (the others stay kept).
+std::vector<Taking> Reading::keptToTake(std::vector<KeptLine>& kept)
+{
     std::set<QString> mapped;
-    for (const PassageRow& row : setup.rows)
+    for (const PassageRow& row : m_setup.rows)
         mapped.insert(row.code);
     for (db::Row& r :
-         onlineDb.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, datei, stelle, kette, serie,"
-                                       " lesung FROM ungelesen WHERE datenbank = ? ORDER BY id"),
-                        {number}))
+         m_db.query(QStringLiteral("SELECT id, stichID, zeile, fingerabdruck, datei, stelle, kette, serie,"
+                                   " lesung FROM ungelesen WHERE datenbank = ? ORDER BY id"),
+                    {m_number}))
         if (mapped.count(r.at(1).toString()))
             kept.push_back({std::move(r), {}});
     std::vector<Taking> taking;
     for (KeptLine& k : kept) {
         const QString text = k.row.at(2).toString();
-        const std::optional<size_t> line = heldIn(file, begun, k.row.at(4), k.row.at(5), k.row.at(6));
+        const std::optional<size_t> line = heldIn(*m_file, m_begun, k.row.at(4), k.row.at(5), k.row.at(6));
         if (!line)
             k.bytes = shell::toWindows1252(text, shell::Unmappable::QuestionMark);
-        taking.push_back({readShotLine(text, c), line, &k});
+        taking.push_back({readShotLine(text, m_setup.columns), line, &k});
     }
-    for (size_t i = from; i < lines.size(); ++i, ++lineNo) {
-        ++result.linesRead;
-        const Ledger::Owned& owner = owners[i - from];
-        if (owner.part == number || owner.part == Ledger::Owned::kLetGo)
+    return taking;
+}
+
+// The new lines no part keeps, each read once; those another part keeps are withheld.
+void Reading::newToTake(const std::vector<Ledger::Owned>& owners, std::vector<Taking>& taking)
+{
+    const std::vector<FileLine>& lines = m_file->lines();
+    qint64 lineNo = m_lineNo;
+    for (size_t i = m_from; i < lines.size(); ++i, ++lineNo) {
+        ++m_result.linesRead;
+        const Ledger::Owned& owner = owners[i - m_from];
+        if (owner.part == m_number || owner.part == Ledger::Owned::kLetGo)
             continue; // taken already, or let go: the file is read again
         if (owner.part != 0) {
-            report.withheld.push_back({lines[i].place, i, owner.part});
+            m_report.withheld.push_back({lines[i].place, i, owner.part});
             continue;
         }
-        taking.push_back({readShotLine(file.text(i), c), i, nullptr, lineNo});
+        taking.push_back({readShotLine(m_file->text(i), m_setup.columns), i, nullptr, lineNo});
     }
-    findSentAgain(file, c, taking);
+    m_lineNo = lineNo;
+}
 
-    // The lines read before the part started anew keep the reading that brought them first.
-    std::map<qint64, std::pair<qint64, db::Value>> readBefore;
-    for (const db::Row& r : onlineDb.query(
+void Reading::readBefore()
+{
+    for (const db::Row& r : m_db.query(
              QStringLiteral("SELECT stelle, kette, lesung FROM wiedergelesen WHERE datenbank = ? AND datei = ?"),
-             {number, datei}))
-        readBefore.emplace(r.at(0).toInt(), std::pair(r.at(1).toInt(), r.at(2)));
-    const auto readingOf = [&](const FileLine& line) {
-        const auto before = readBefore.find(line.place);
-        return before != readBefore.end() && before->second.first == line.chain ? before->second.second
-                                                                                : db::Value(readingNumber());
-    };
+             {m_number, m_datei}))
+        m_readBefore.emplace(r.at(0).toInt(), std::pair(r.at(1).toInt(), r.at(2)));
+}
+
+db::Value Reading::readingOf(const FileLine& line)
+{
+    const auto before = m_readBefore.find(line.place);
+    return before != m_readBefore.end() && before->second.first == line.chain ? before->second.second
+                                                                              : db::Value(readingNumber());
+}
+
+// What the reading takes, in order: a line sent again is held back and named; a kept line is taken as it
+// was kept; a new line is stored, or named as no shot data, or kept for a code the map does not hold.
+void Reading::write(const std::vector<Taking>& taking)
+{
+    const std::vector<FileLine>& lines = m_file->lines();
+    const ColumnMap& c = m_setup.columns;
     for (const Taking& k : taking) {
         if (k.kept)
-            onlineDb.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {k.kept->row.at(0)});
+            m_db.execute(QStringLiteral("DELETE FROM ungelesen WHERE id = ?"), {k.kept->row.at(0)});
         if (k.sentAgain) {
             if (k.line && k.kept)
-                keepRepeat(onlineDb, number, k.kept->row.at(4), k.kept->row.at(5), k.kept->row.at(6), false);
+                keepRepeat(m_db, m_number, k.kept->row.at(4), k.kept->row.at(5), k.kept->row.at(6), false);
             else if (k.line)
-                keepRepeat(onlineDb, number, db::Value(datei), db::Value(lines[*k.line].place),
+                keepRepeat(m_db, m_number, db::Value(m_datei), db::Value(lines[*k.line].place),
                            db::Value(lines[*k.line].chain), false);
-            const QString text = k.line ? file.text(*k.line) : shell::fromWindows1252(k.kept->bytes);
-            report.sentAgain.push_back(
+            const QString text = k.line ? m_file->text(*k.line) : shell::fromWindows1252(k.kept->bytes);
+            m_report.sentAgain.push_back(
                 {k.line && k.repeats ? std::optional(std::pair(*k.line, *k.repeats)) : std::nullopt, k.shot.startnr,
                  k.shot.practice, shotField(text, c.primary)});
             continue;
@@ -361,58 +414,107 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
             continue;
         }
         const size_t i = *k.line;
-        switch (take(k.shot, file.print(i), datei, lines[i].place, lines[i].chain, db::Value(), readingOf(lines[i]))) {
+        switch (take(k.shot, m_file->print(i), m_datei, lines[i].place, lines[i].chain, db::Value(), readingOf(lines[i]))) {
         case Taken::Stored:
-            host.events();
+            m_host.events();
             break;
         case Taken::Dropped:
             break;
         case Taken::NoShotData:
-            if (report.notShotData++ == 0)
-                report.firstNotShotData = k.lineNo;
+            if (m_report.notShotData++ == 0)
+                m_report.firstNotShotData = k.lineNo;
             break;
         case Taken::UnknownCode: {
-            const QString line = file.text(i);
+            const QString line = m_file->text(i);
             const QString code = shotField(line, c.practice);
-            ++report.unknownCodes[code];
-            keepUnread.execute({code, line, file.print(i), datei, lines[i].place, lines[i].chain, number, readingOf(lines[i])});
+            ++m_report.unknownCodes[code];
+            m_keepUnread.execute({code, line, m_file->print(i), m_datei, lines[i].place, lines[i].chain, m_number,
+                                  readingOf(lines[i])});
             break;
         }
         }
     }
-    if (!readBefore.empty())
-        onlineDb.execute(QStringLiteral("DELETE FROM wiedergelesen WHERE datenbank = ? AND datei = ?"), {number, datei});
-    // The lines taken for a shot sent again that are shots after all, judged where new lines may have
-    // changed what tells shots apart: each put in at its place, among the shots read after it, as the
-    // reading takes a line; named only where a series of it was taken since.
-    if (from < lines.size() || earlier)
-        for (const Retaken& r : shotsAfterAll(onlineDb, number, file, c, datei)) {
-            ReadReport::SentAgain named{std::pair(r.line, r.repeats), r.shot.startnr, r.shot.practice,
-                                        shotField(file.text(r.line), c.primary)};
-            if (r.takenAfter) {
-                (r.earlier ? report.earlierTakenWithout : report.takenWithout).push_back(std::move(named));
-                continue;
-            }
-            const FileLine& l = lines[r.line];
-            const db::Value lesung = r.lesung.isNull() ? db::Value(readingNumber()) : r.lesung;
-            if (take(r.shot, file.print(r.line), r.datei, l.place, l.chain, db::Value(), lesung) == Taken::UnknownCode)
-                keepUnread.execute({r.shot.practice, file.text(r.line), file.print(r.line), r.datei, l.place, l.chain,
-                                    number, lesung});
-            (r.earlier ? report.earlierPutIn : report.putIn).push_back(std::move(named));
+}
+
+// The lines taken for a shot sent again that are shots after all, judged where new lines may have changed
+// what tells shots apart: each put in at its place, among the shots read after it, as the reading takes a
+// line; named only where a series of it was taken since.
+void Reading::putInRetaken(bool earlier)
+{
+    if (m_from >= m_file->size() && !earlier)
+        return;
+    const ColumnMap& c = m_setup.columns;
+    for (const Retaken& r : shotsAfterAll(m_db, m_number, *m_file, c, m_datei)) {
+        ReadReport::SentAgain named{std::pair(r.line, r.repeats), r.shot.startnr, r.shot.practice,
+                                    shotField(m_file->text(r.line), c.primary)};
+        if (r.takenAfter) {
+            (r.earlier ? m_report.earlierTakenWithout : m_report.takenWithout).push_back(std::move(named));
+            continue;
         }
-    // A file read without a line brought is read all the same: another part's shots in it may join
-    // this part's series.
-    if (datei != 0 && reading == 0
-        && !db::exists(onlineDb, QStringLiteral("SELECT 1 FROM lesungen WHERE datenbank = ? AND datei = ?"), {number, datei}))
-        readingNumber();
-    if (setup.beforeStep)
-        setup.beforeStep(TickStep::Resume);
+        const FileLine& l = m_file->lines()[r.line];
+        const db::Value lesung = r.lesung.isNull() ? db::Value(readingNumber()) : r.lesung;
+        if (take(r.shot, m_file->print(r.line), r.datei, l.place, l.chain, db::Value(), lesung) == Taken::UnknownCode)
+            m_keepUnread.execute({r.shot.practice, m_file->text(r.line), m_file->print(r.line), r.datei, l.place, l.chain,
+                                  m_number, lesung});
+        (r.earlier ? m_report.earlierPutIn : m_report.putIn).push_back(std::move(named));
+    }
+}
+
+// The part's place in the file, after its last complete line.
+void Reading::keepPlace()
+{
+    const std::vector<FileLine>& lines = m_file->lines();
     const qint64 end = lines.empty() ? 0 : lines.back().end;
-    onlineDb.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme, Kette) VALUES (?, ?, ?, '', ?)"
-                                    " ON CONFLICT (datenbank) DO UPDATE SET Anzahl = excluded.Anzahl, Versatz = excluded.Versatz,"
-                                    " Pruefsumme = excluded.Pruefsumme, Kette = excluded.Kette"),
-                     {number, lineNo, end, file.chainBefore(lines.size())});
+    m_db.execute(QStringLiteral("INSERT INTO parameter (datenbank, Anzahl, Versatz, Pruefsumme, Kette) VALUES (?, ?, ?, '', ?)"
+                                " ON CONFLICT (datenbank) DO UPDATE SET Anzahl = excluded.Anzahl, Versatz = excluded.Versatz,"
+                                " Pruefsumme = excluded.Pruefsumme, Kette = excluded.Kette"),
+                 {m_number, m_lineNo, end, m_file->chainBefore(lines.size())});
+}
+
+void Reading::read()
+{
+    const ColumnMap& c = m_setup.columns;
+    db::Transaction t(m_db);
+    dropKeptRepeats(m_db, m_number, *m_file, c, m_report);
+    const bool earlier = keepEarlierRepeats(m_db, m_number, *m_file, c);
+    // Whose each line is: taken already by this part, another's, or free.
+    const std::vector<Ledger::Owned> owners = Ledger(m_db).owners(*m_file, m_from, m_number, c);
+    m_datei = fileRecord(m_db, *m_file);
+    m_begun = recordsBegun(m_db, *m_file);
+    std::vector<KeptLine> kept;
+    std::vector<Taking> taking = keptToTake(kept);
+    newToTake(owners, taking);
+    findSentAgain(*m_file, c, taking);
+    readBefore();
+    write(taking);
+    if (!m_readBefore.empty())
+        m_db.execute(QStringLiteral("DELETE FROM wiedergelesen WHERE datenbank = ? AND datei = ?"), {m_number, m_datei});
+    putInRetaken(earlier);
+    // A file read without a line brought is read all the same: another part's shots in it may join this
+    // part's series.
+    if (m_datei != 0 && m_reading == 0
+        && !db::exists(m_db, QStringLiteral("SELECT 1 FROM lesungen WHERE datenbank = ? AND datei = ?"), {m_number, m_datei}))
+        readingNumber();
+    if (m_setup.beforeStep)
+        m_setup.beforeStep(TickStep::Resume);
+    keepPlace();
     t.commit();
+}
+
+} // namespace
+
+void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, TickLog& log, TickHost& host, TickResult& result,
+               ReadReport& report)
+{
+    convertEarlierReading(onlineDb, setup.shotFile, setup.columns);
+    // The part's place in the file; none before its first tick.
+    const std::optional<db::Row> param = onlineDb.queryOne(
+        QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme, Kette FROM parameter WHERE datenbank = ?"), {number});
+    report.file = ShotFile::read(setup.shotFile);
+    host.progress(1);
+    Reading reading(onlineDb, number, setup, log, host, result, report);
+    reading.resume(*report.file, param);
+    reading.read();
     host.progress(2);
 }
 

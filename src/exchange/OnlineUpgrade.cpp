@@ -12,29 +12,55 @@
 
 namespace online {
 
-void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
-{
-    const auto hasColumn = [&](const QString& table, const char* column) {
-        return onlineDb.columnNames(table).contains(QLatin1String(column), Qt::CaseInsensitive);
-    };
-    const auto addColumn = [&](const QString& table, const char* column, const char* type) {
+namespace {
+
+class Upgrade {
+public:
+    explicit Upgrade(db::Connection& onlineDb)
+        : m_db(onlineDb)
+    {
+    }
+    bool hasColumn(const QString& table, const char* column)
+    {
+        return m_db.columnNames(table).contains(QLatin1String(column), Qt::CaseInsensitive);
+    }
+    void addColumn(const QString& table, const char* column, const char* type)
+    {
         if (!hasColumn(table, column))
-            onlineDb.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, QLatin1String(column), QLatin1String(type)));
-    };
-    db::Transaction t(onlineDb);
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                    " stichID TEXT, zeile TEXT, fingerabdruck INTEGER, datenbank INTEGER)"));
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS datenbanken (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                    " schluessel TEXT NOT NULL UNIQUE, pfad TEXT, protokoll TEXT)"));
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS stichzuordnung (datenbank INTEGER NOT NULL, UebungID INTEGER NOT NULL,"
-                                    " stichID TEXT, vonSchuss TEXT, bisSchuss TEXT, tiefVon TEXT, tiefBis TEXT,"
-                                    " PRIMARY KEY (datenbank, UebungID))"));
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS geschrieben (datenbank INTEGER NOT NULL, zeile INTEGER NOT NULL,"
-                                    " anzahl INTEGER NOT NULL, PRIMARY KEY (datenbank, zeile))"));
+            m_db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, QLatin1String(column), QLatin1String(type)));
+    }
+    bool hasTable(const char* name)
+    {
+        return db::exists(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                          {name});
+    }
+    void tablesOfParts();
+    void evidenceOfLines();
+    void seriesNamedOneByOne();
+    void partsOfTheStation(db::Connection& main);
+    void repeatsAndReadings(bool readingsKnown);
+    void indexes();
+
+private:
+    db::Connection& m_db;
+};
+
+// The tables and columns that keep each database's part apart.
+void Upgrade::tablesOfParts()
+{
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ungelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                " stichID TEXT, zeile TEXT, fingerabdruck INTEGER, datenbank INTEGER)"));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS datenbanken (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                " schluessel TEXT NOT NULL UNIQUE, pfad TEXT, protokoll TEXT)"));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS stichzuordnung (datenbank INTEGER NOT NULL, UebungID INTEGER NOT NULL,"
+                                " stichID TEXT, vonSchuss TEXT, bisSchuss TEXT, tiefVon TEXT, tiefBis TEXT,"
+                                " PRIMARY KEY (datenbank, UebungID))"));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS geschrieben (datenbank INTEGER NOT NULL, zeile INTEGER NOT NULL,"
+                                " anzahl INTEGER NOT NULL, PRIMARY KEY (datenbank, zeile))"));
     // The byte ranges an earlier version kept of what it read (gelesen) stay until the shot-data file
     // is known: then they become lines (convertEarlierReading).
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS altgelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                    " datenbank INTEGER NOT NULL, barcodeID TEXT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER)"));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS altgelesen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                " datenbank INTEGER NOT NULL, barcodeID TEXT, stichID TEXT, zeile TEXT, fingerabdruck INTEGER)"));
     addColumn(QStringLiteral("online"), "zeile", "INTEGER");
     addColumn(QStringLiteral("online"), "datenbank", "INTEGER");
     addColumn(QStringLiteral("ungelesen"), "datenbank", "INTEGER");
@@ -42,9 +68,13 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     addColumn(QStringLiteral("datenbanken"), "protokoll", "TEXT");
     addColumn(QStringLiteral("parameter"), "Spalten", "TEXT");
     addColumn(QStringLiteral("stichzuordnung"), "Coupe", "TEXT");
-    // A line's own evidence: its file, its place there and the chain there; and the series a shot belongs to.
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS dateien (id INTEGER PRIMARY KEY AUTOINCREMENT, laenge INTEGER NOT NULL,"
-                                    " kette INTEGER NOT NULL, pfad TEXT)"));
+}
+
+// A line's own evidence: its file, its place there and the chain there; and the series a shot belongs to.
+void Upgrade::evidenceOfLines()
+{
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS dateien (id INTEGER PRIMARY KEY AUTOINCREMENT, laenge INTEGER NOT NULL,"
+                                " kette INTEGER NOT NULL, pfad TEXT)"));
     for (const char* table : {"online", "ungelesen", "altgelesen"}) {
         addColumn(QLatin1String(table), "datei", "INTEGER");
         addColumn(QLatin1String(table), "stelle", "INTEGER");
@@ -55,81 +85,109 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     // The reading that brought a shot or kept line, and the files each database read.
     addColumn(QStringLiteral("online"), "lesung", "INTEGER");
     addColumn(QStringLiteral("ungelesen"), "lesung", "INTEGER");
-    const bool readingsKnown = db::exists(
-        onlineDb, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'lesungen'"));
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS lesungen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                    " datenbank INTEGER NOT NULL, datei INTEGER NOT NULL)"));
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS wiedergelesen (datenbank INTEGER NOT NULL, datei INTEGER NOT NULL,"
-                                    " stelle INTEGER NOT NULL, kette INTEGER, lesung INTEGER, PRIMARY KEY (datenbank, datei, stelle))"));
-    addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
+}
+
+void Upgrade::seriesNamedOneByOne()
+{
     if (!hasColumn(QStringLiteral("wartend"), "serie")) {
         // Its key takes the database and the series: a new table in its place. What was named before
         // names the shots of a start number, code and exercise as a whole (the empty series) until the
         // tick names their series one by one: meanwhile other festivals' Starts still see why they wait.
-        onlineDb.execute(
+        m_db.execute(
             QStringLiteral("CREATE TABLE wartend_neu (datenbank INTEGER NOT NULL, barcodeID NUMERIC NOT NULL,"
                            " stichID INTEGER NOT NULL, UebungID INTEGER NOT NULL, serie TEXT NOT NULL DEFAULT '',"
                            " grund TEXT, PRIMARY KEY (datenbank, barcodeID, stichID, UebungID, serie))"));
-        onlineDb.execute(QStringLiteral("INSERT INTO wartend_neu (datenbank, barcodeID, stichID, UebungID, grund)"
-                                        " SELECT %1, barcodeID, stichID, UebungID, grund FROM wartend")
-                             .arg(hasColumn(QStringLiteral("wartend"), "datenbank") ? QStringLiteral("datenbank")
-                                                                                    : QStringLiteral("0")));
-        onlineDb.execute(QStringLiteral("DROP TABLE wartend"));
-        onlineDb.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
+        m_db.execute(QStringLiteral("INSERT INTO wartend_neu (datenbank, barcodeID, stichID, UebungID, grund)"
+                                    " SELECT %1, barcodeID, stichID, UebungID, grund FROM wartend")
+                         .arg(hasColumn(QStringLiteral("wartend"), "datenbank") ? QStringLiteral("datenbank")
+                                                                                : QStringLiteral("0")));
+        m_db.execute(QStringLiteral("DROP TABLE wartend"));
+        m_db.execute(QStringLiteral("ALTER TABLE wartend_neu RENAME TO wartend"));
     }
     // A run of more shots than a series, which the version before named and wrote nowhere, is cut into
     // series now: its reason stands for nothing, and another festival's Start would count it as written
     // nowhere. Its festival's next tick names what of it still waits.
     static const QRegularExpression tooMany(QStringLiteral(": la série du .+ a \\d+ coups pour \\d+ \\("));
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT rowid, grund FROM wartend WHERE grund IS NOT NULL")))
+    for (const db::Row& r : m_db.query(QStringLiteral("SELECT rowid, grund FROM wartend WHERE grund IS NOT NULL")))
         if (writtenNowhere(r.at(1).toString()) && tooMany.match(r.at(1).toString()).hasMatch())
-            onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE rowid = ?"), {r.at(0)});
+            m_db.execute(QStringLiteral("DELETE FROM wartend WHERE rowid = ?"), {r.at(0)});
+}
+
+// What names no database was read by an earlier version for the database open at the station: the series
+// in progress go on there, and those waiting are taken once their cause is gone.
+void Upgrade::partsOfTheStation(db::Connection& main)
+{
     const bool stationPlace = !hasColumn(QStringLiteral("parameter"), "datenbank");
     if (stationPlace)
-        onlineDb.execute(QStringLiteral("ALTER TABLE parameter ADD COLUMN datenbank INTEGER"));
-    // What names no database was read by an earlier version for the database open at the station:
-    // the series in progress go on there, and those waiting are taken once their cause is gone.
-    const qint64 number = databaseNumber(onlineDb, main);
-    onlineDb.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank IS NULL"), {number});
-    onlineDb.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank IS NULL"), {number});
-    onlineDb.execute(QStringLiteral("UPDATE OR REPLACE wartend SET datenbank = ? WHERE datenbank = 0"), {number});
+        m_db.execute(QStringLiteral("ALTER TABLE parameter ADD COLUMN datenbank INTEGER"));
+    const qint64 number = databaseNumber(m_db, main);
+    m_db.execute(QStringLiteral("UPDATE online SET datenbank = ? WHERE datenbank IS NULL"), {number});
+    m_db.execute(QStringLiteral("UPDATE ungelesen SET datenbank = ? WHERE datenbank IS NULL"), {number});
+    m_db.execute(QStringLiteral("UPDATE OR REPLACE wartend SET datenbank = ? WHERE datenbank = 0"), {number});
     if (stationPlace) {
         // The station's one place in the file and its log were that database's too.
-        onlineDb.execute(QStringLiteral("DELETE FROM parameter WHERE rowid <> (SELECT Min(rowid) FROM parameter)"));
-        onlineDb.execute(QStringLiteral("UPDATE parameter SET datenbank = ?"), {number});
-        onlineDb.execute(QStringLiteral("UPDATE datenbanken SET protokoll = ? WHERE id = ? AND protokoll IS NULL"),
-                         {kLogFile, number});
+        m_db.execute(QStringLiteral("DELETE FROM parameter WHERE rowid <> (SELECT Min(rowid) FROM parameter)"));
+        m_db.execute(QStringLiteral("UPDATE parameter SET datenbank = ?"), {number});
+        m_db.execute(QStringLiteral("UPDATE datenbanken SET protokoll = ? WHERE id = ? AND protokoll IS NULL"),
+                     {kLogFile, number});
     }
-    onlineDb.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS parameter_datenbank ON parameter (datenbank)"));
-    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS wiederholt (datenbank INTEGER NOT NULL, datei INTEGER NOT NULL,"
-                                    " stelle INTEGER NOT NULL, kette INTEGER NOT NULL, frueher INTEGER NOT NULL DEFAULT 0,"
-                                    " PRIMARY KEY (datenbank, datei, stelle))"));
+    m_db.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS parameter_datenbank ON parameter (datenbank)"));
+}
+
+void Upgrade::repeatsAndReadings(bool readingsKnown)
+{
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS wiederholt (datenbank INTEGER NOT NULL, datei INTEGER NOT NULL,"
+                                " stelle INTEGER NOT NULL, kette INTEGER NOT NULL, frueher INTEGER NOT NULL DEFAULT 0,"
+                                " PRIMARY KEY (datenbank, datei, stelle))"));
     // An earlier version took every line with the bytes of a line before it for that shot sent again: what
     // each database read with it, up to its place now, is judged at its next tick as a line read now is.
-    if (!db::exists(onlineDb,
-                    QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'altwiederholt'"))) {
-        onlineDb.execute(QStringLiteral("CREATE TABLE altwiederholt (datenbank INTEGER PRIMARY KEY, laenge INTEGER NOT NULL,"
-                                        " kette INTEGER NOT NULL)"));
-        onlineDb.execute(QStringLiteral("INSERT OR IGNORE INTO altwiederholt (datenbank, laenge, kette) SELECT datenbank,"
-                                        " Versatz, Kette FROM parameter WHERE datenbank IS NOT NULL AND Versatz > 0"
-                                        " AND Kette IS NOT NULL"));
+    if (!hasTable("altwiederholt")) {
+        m_db.execute(QStringLiteral("CREATE TABLE altwiederholt (datenbank INTEGER PRIMARY KEY, laenge INTEGER NOT NULL,"
+                                    " kette INTEGER NOT NULL)"));
+        m_db.execute(QStringLiteral("INSERT OR IGNORE INTO altwiederholt (datenbank, laenge, kette) SELECT datenbank,"
+                                    " Versatz, Kette FROM parameter WHERE datenbank IS NOT NULL AND Versatz > 0"
+                                    " AND Kette IS NOT NULL"));
     }
     // A previous version kept no readings: a database read the files it holds lines of, in their order.
     if (!readingsKnown)
-        onlineDb.execute(QStringLiteral(
+        m_db.execute(QStringLiteral(
             "INSERT INTO lesungen (datenbank, datei) SELECT datenbank, datei FROM (SELECT datenbank, datei FROM online"
             " UNION SELECT datenbank, datei FROM ungelesen UNION SELECT datenbank, datei FROM altgelesen)"
             " WHERE datenbank IS NOT NULL AND datei IS NOT NULL ORDER BY datei, datenbank"));
-    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS lesungen_datenbank ON lesungen (datenbank, datei)"));
+}
+
+void Upgrade::indexes()
+{
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS lesungen_datenbank ON lesungen (datenbank, datei)"));
     // Each database's shots by their state: a tick finds what another keeps, and what waits, without
     // walking every shot.
-    onlineDb.execute(QStringLiteral("DROP INDEX IF EXISTS online_serie"));
-    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_teil ON online (datenbank, transferiert, UebungID, stichID,"
-                                    " barcodeID)"));
+    m_db.execute(QStringLiteral("DROP INDEX IF EXISTS online_serie"));
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_teil ON online (datenbank, transferiert, UebungID, stichID,"
+                                " barcodeID)"));
     // Whose a line is: by its file and place, and where it has none by its content.
-    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_datei ON online (datei, stelle, zeile)"));
-    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_schuetze ON online (barcodeID, stichID, transferiert)"));
-    onlineDb.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS geschrieben_zeile ON geschrieben (zeile)"));
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_datei ON online (datei, stelle, zeile)"));
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS online_schuetze ON online (barcodeID, stichID, transferiert)"));
+    m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS geschrieben_zeile ON geschrieben (zeile)"));
+}
+
+} // namespace
+
+void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
+{
+    Upgrade up(onlineDb);
+    db::Transaction t(onlineDb);
+    up.tablesOfParts();
+    up.evidenceOfLines();
+    const bool readingsKnown = up.hasTable("lesungen");
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS lesungen (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                    " datenbank INTEGER NOT NULL, datei INTEGER NOT NULL)"));
+    onlineDb.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS wiedergelesen (datenbank INTEGER NOT NULL, datei INTEGER NOT NULL,"
+                                    " stelle INTEGER NOT NULL, kette INTEGER, lesung INTEGER, PRIMARY KEY (datenbank, datei, stelle))"));
+    up.addColumn(QStringLiteral("parameter"), "Kette", "INTEGER");
+    up.seriesNamedOneByOne();
+    up.partsOfTheStation(main);
+    up.repeatsAndReadings(readingsKnown);
+    up.indexes();
     t.commit();
 }
 
