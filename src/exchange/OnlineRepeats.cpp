@@ -1,6 +1,7 @@
 #include "exchange/OnlineRepeats.h"
 
 #include "exchange/OnlineLedger.h"
+#include "exchange/OnlineTick.h"
 #include "platform/db/Connection.h"
 
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace online {
@@ -131,6 +133,94 @@ void placeAfterLastShot(db::Connection& onlineDb, qint64 number, const ShotFile&
 }
 
 } // namespace
+
+// Shots the part keeps waiting that an earlier version took from a line sent again, which it kept as one
+// shot more: a line with the fingerprint of a line before it in the same file (of whichever part), or, kept
+// without a place, one with the fingerprint of a shot of the same start number, code and exercise the part
+// kept before it. Each is taken once, as a line read now is (where a repeat can be told in it): its shots
+// go, and so does what was named of a series begun with it; the report names it, by its line where the
+// file still holds both.
+void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file, const ColumnMap& columns,
+                     ReadReport& report)
+{
+    const auto value = [](const db::Value& v) { return QString::number(v.toDouble(), 'g', 15); };
+    // By the shooter's index: the file's would walk every line before it.
+    const std::vector<db::Row> placed = onlineDb.query(
+        QStringLiteral("SELECT o.datei, o.stelle, o.kette, o.barcodeID, o.stichID, o.punkte, Min(e.stelle), e.kette"
+                       " FROM online o JOIN online e ON e.barcodeID = o.barcodeID AND e.stichID = o.stichID"
+                       " AND +e.datei = o.datei AND e.zeile = o.zeile AND +e.stelle < o.stelle"
+                       " WHERE o.datenbank = ? AND o.transferiert = 0 GROUP BY o.datei, o.stelle"),
+        {number});
+    // Without a place, each the n-th of its fingerprint in its exercise, as the n-th equal line of the file.
+    const std::vector<db::Row> placeless = onlineDb.query(
+        QStringLiteral("SELECT id, barcodeID, stichID, zeile, vor, punkte FROM (SELECT o.*, (SELECT Count(*)"
+                       "  FROM online e WHERE e.barcodeID = o.barcodeID AND e.stichID = o.stichID"
+                       "  AND e.datenbank = o.datenbank AND e.UebungID = o.UebungID AND e.datei IS NULL"
+                       "  AND e.zeile = o.zeile AND e.id < o.id) AS vor"
+                       " FROM online o WHERE o.datenbank = ? AND o.transferiert = 0 AND o.datei IS NULL"
+                       " AND o.zeile IS NOT NULL) WHERE vor > 0 ORDER BY id"),
+        {number});
+    if (placed.empty() && placeless.empty())
+        return;
+    const std::set<qint64> begun = recordsBegun(onlineDb, file);
+    std::vector<std::optional<size_t>> lineOf;
+    for (const db::Row& r : placed)
+        lineOf.push_back(heldIn(file, begun, r.at(0), r.at(1), r.at(2)));
+    std::map<qint64, std::vector<size_t>> linesOf;
+    for (const db::Row& r : placeless)
+        linesOf.try_emplace(r.at(3).toInt());
+    if (!linesOf.empty())
+        for (size_t i = 0; i < file.size(); ++i)
+            if (const auto it = linesOf.find(file.print(i)); it != linesOf.end())
+                it->second.push_back(i);
+    for (const db::Row& r : placeless) {
+        const std::vector<size_t>& lines = linesOf[r.at(3).toInt()];
+        lineOf.push_back(lines.empty() ? std::nullopt : std::optional(lines.front()));
+    }
+    std::vector<std::optional<QByteArrayView>> asked;
+    for (const std::optional<size_t>& line : lineOf)
+        asked.push_back(line ? std::optional(file.raw(*line)) : std::nullopt);
+    // A line the file no longer holds is judged by the lines of its code.
+    std::vector<QByteArray> codes;
+    for (const db::Row& r : placed)
+        codes.push_back(r.at(4).toString().toLatin1());
+    for (const db::Row& r : placeless)
+        codes.push_back(r.at(2).toString().toLatin1());
+    const std::vector<bool> told = file.toldApart(asked, columns, codes);
+
+    for (size_t k = 0; k < placed.size(); ++k) {
+        if (!told[k])
+            continue;
+        const db::Row& r = placed[k];
+        onlineDb.execute(
+            QStringLiteral("DELETE FROM online WHERE datenbank = ? AND datei = ? AND stelle = ? AND transferiert = 0"),
+            {number, r.at(0), r.at(1)});
+        onlineDb.execute(QStringLiteral("DELETE FROM wartend WHERE datenbank = ? AND serie = ?"),
+                         {number, QStringLiteral("%1:%2").arg(r.at(0).toInt()).arg(r.at(1).toInt())});
+        if (lineOf[k])
+            keepRepeat(onlineDb, number, r.at(0), r.at(1), r.at(2), false);
+        const std::optional<size_t> earlier = heldIn(file, begun, r.at(0), r.at(6), r.at(7));
+        report.sentAgain.push_back(
+            {lineOf[k] && earlier ? std::optional(std::pair(*lineOf[k], *earlier)) : std::nullopt,
+             startNumber(r.at(3).toString()), r.at(4).toString(), value(r.at(5))});
+    }
+    // Kept once for each exercise of its code, it is named once.
+    std::map<std::tuple<QString, qint64, qint64, size_t>, QString> named;
+    for (size_t k = 0; k < placeless.size(); ++k) {
+        if (!told[placed.size() + k])
+            continue;
+        const db::Row& r = placeless[k];
+        onlineDb.execute(QStringLiteral("DELETE FROM online WHERE id = ?"), {r.at(0)});
+        named.try_emplace({startNumber(r.at(1).toString()), r.at(2).toInt(), r.at(3).toInt(), size_t(r.at(4).toInt())},
+                          value(r.at(5)));
+    }
+    for (const auto& [at, shot] : named) {
+        const auto& [startnr, stich, print, n] = at;
+        const std::vector<size_t>& lines = linesOf[print];
+        report.sentAgain.push_back({n < lines.size() ? std::optional(std::pair(lines[n], lines.front())) : std::nullopt,
+                                    startnr, QString::number(stich), shot});
+    }
+}
 
 void keepRepeat(db::Connection& onlineDb, qint64 number, const db::Value& datei, const db::Value& stelle,
                 const db::Value& kette, bool earlier)

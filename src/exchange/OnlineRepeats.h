@@ -15,9 +15,17 @@ class Connection;
 // are read, and then such a line is a shot after all.
 namespace online {
 
+struct ReadReport;
+
 // Holds back a line taken for a shot sent again (earlier: an earlier version took it so).
 void keepRepeat(db::Connection& onlineDb, qint64 number, const db::Value& datei, const db::Value& stelle,
                 const db::Value& kette, bool earlier);
+
+// Shots the part keeps waiting that an earlier version took from a line sent again, which it kept as one
+// shot more, are taken once as a line read now is (where a repeat can be told in it): they go, and so does
+// what was named of a series begun with them; the report names them.
+void dropKeptRepeats(db::Connection& onlineDb, qint64 number, const ShotFile& file, const ColumnMap& columns,
+                     ReadReport& report);
 
 // An earlier version took every line with the bytes of a line before it in the file for that shot sent
 // again, also where nothing in the lines tells a shot sent again from a second shot of that value. Of the
