@@ -61,6 +61,24 @@ quint64 glance(QByteArrayView line)
     return (h ^ quint64(line.size())) * kMix;
 }
 
+// Where the line that begins at `from` ends, its line end included: after LF, CR LF, or a CR that another
+// byte follows (a CR last in the file may be the first half of CR LF; one followed by a NUL is a CR of a
+// file written in UTF-16, which holds no lines of shot data); 0 while its end is not written.
+qsizetype lineEndAfter(const char* data, qsizetype from, qsizetype size)
+{
+    const void* lf = std::memchr(data + from, '\n', size_t(size - from));
+    const qsizetype until = lf ? static_cast<const char*>(lf) - data : size;
+    for (qsizetype at = from; at < until;) {
+        const void* cr = std::memchr(data + at, '\r', size_t(until - at));
+        if (!cr)
+            break;
+        at = static_cast<const char*>(cr) - data + 1;
+        if (at < until && data[at] != '\0')
+            return at; // a CR alone ends its line
+    }
+    return lf ? until + 1 : 0;
+}
+
 // A character of a decoded line, or a byte of one as the file holds it.
 char16_t unitOf(QChar ch)
 {
@@ -90,249 +108,21 @@ bool digitsWithPoint(View text)
     return digit;
 }
 
-// A line's fields as views of its bytes, field n at n - 1.
-using LineFields = QVarLengthArray<QByteArrayView, 32>;
-
-// Byte by byte: most fields of a scoring system's line are a few bytes or empty.
-LineFields fieldsOf(QByteArrayView line)
-{
-    LineFields fields;
-    const char* const data = line.data();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < line.size(); ++i)
-        if (data[i] == ';') {
-            fields.push_back(QByteArrayView(data + from, i - from));
-            from = i + 1;
-        }
-    fields.push_back(QByteArrayView(data + from, line.size() - from));
-    return fields;
-}
-
-QByteArrayView fieldNumbered(const LineFields& fields, int n)
-{
-    return n >= 1 && n <= fields.size() ? fields[n - 1] : QByteArrayView();
-}
-
-// The n-th field of a line, empty where the line has fewer: found by walking its separators, so that a
-// field number far beyond the line's fields costs no more than the line.
-QByteArrayView fieldNumberedIn(QByteArrayView line, int n)
-{
-    if (n < 1)
-        return {};
-    const char* const data = line.data();
-    qsizetype from = 0;
-    int k = 1;
-    for (qsizetype i = 0; i < line.size(); ++i)
-        if (data[i] == ';') {
-            if (k == n)
-                return QByteArrayView(data + from, i - from);
-            ++k;
-            from = i + 1;
-        }
-    return k == n ? QByteArrayView(data + from, line.size() - from) : QByteArrayView();
-}
-
-// The fields of a line wanted (their numbers, ascending), each where it stands; a line is walked only as
-// far as the last of them.
-class WantedFields {
-public:
-    void want(std::vector<int> numbers)
-    {
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-        numbers.erase(numbers.begin(), std::lower_bound(numbers.begin(), numbers.end(), 1));
-        m_numbers = std::move(numbers);
-        m_fields.assign(m_numbers.size(), {});
-    }
-    void walk(QByteArrayView line)
-    {
-        const char* const data = line.data();
-        size_t j = 0;
-        qsizetype from = 0;
-        int n = 1;
-        for (qsizetype i = 0; j < m_numbers.size(); ++i) {
-            if (i < line.size() && data[i] != ';')
-                continue;
-            if (m_numbers[j] == n)
-                m_fields[j++] = QByteArrayView(data + from, i - from);
-            if (i == line.size())
-                break;
-            ++n;
-            from = i + 1;
-        }
-        for (; j < m_numbers.size(); ++j)
-            m_fields[j] = {};
-    }
-    // Where field n stands among those wanted (size(): none of them).
-    size_t position(int n) const
-    {
-        const auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), n);
-        return it != m_numbers.end() && *it == n ? size_t(it - m_numbers.begin()) : m_numbers.size();
-    }
-    // The field at a position (none: empty).
-    QByteArrayView at(size_t position) const { return position < m_fields.size() ? m_fields[position] : QByteArrayView(); }
-
-private:
-    std::vector<int> m_numbers;
-    std::vector<QByteArrayView> m_fields;
-};
-
-// A field beyond the seven read tells shots apart for a passage code while it is equal in at most one
-// pair of successive shots of a start number in that code in fifty (so in none of the first 49): a
-// stray coincidence of the shot's time (a batch stamp, a clock step, two shots in one second) does not
-// silence it, while a lane, a series number, the time to the minute or a constant are equal in far more.
-constexpr int kPairsPerEqual = 50;
-
-bool stillTells(int equal, int pairs)
-{
-    return equal * kPairsPerEqual <= pairs;
-}
-
-// The fields beyond the seven read that tell shots apart in `count` lines of a file, each given by
-// `lineAt` (see ShotFile::toldApart), by passage code, each code judged from its own lines alone: a
-// field is a candidate where it differs in the code's first pair, and tells where it differs in two
-// pairs at least. Once its equal pairs pass one in fifty, it tells nothing for that code: a field removed
-// is removed for good, whatever pairs follow, and a code left without one is passed over.
-template <typename LineAt>
-TellersByCode tellersIn(LineAt lineAt, size_t count, const ColumnMap& c)
-{
-    const std::array<int, 7> read{c.startnr, c.primary, c.matchshot, c.secondary, c.practice, c.insdel, c.logtype};
-    // What is known of each code: its pairs, and of each field still a candidate the pairs it was equal in.
-    struct Look {
-        QByteArray code;
-        bool begun = false; // its first pair read
-        int pairs = 0;
-        std::vector<int> fields = {};
-        std::vector<int> equal = {};
-    };
-    std::vector<Look> looks;
-    std::unordered_map<quint64, size_t> lookOf;
-    WantedFields f;
-    // Where the seven read stand among the fields wanted.
-    std::array<size_t, 7> r{};
-    const auto want = [&] {
-        std::vector<int> wanted(read.begin(), read.end());
-        for (const Look& l : looks)
-            wanted.insert(wanted.end(), l.fields.begin(), l.fields.end());
-        f.want(std::move(wanted));
-        for (size_t k = 0; k < read.size(); ++k)
-            r[k] = f.position(read[k]);
-    };
-    want();
-    // Of each start number and code (by 64 bits of hashes of both), its last shot: its line and a hash of
-    // each of its code's first candidates, so that a pair goes back to a line read long before only
-    // where such a field may be equal.
-    constexpr size_t kHeld = 4;
-    struct Last {
-        size_t line = 0;
-        std::array<std::pair<int, quint64>, kHeld> fields{};
-    };
-    std::unordered_map<quint64, Last> last;
-    for (size_t i = 0; i < count; ++i) {
-        const QByteArrayView line = lineAt(i);
-        f.walk(line);
-        // A shot as readShotLine reads one (the seven in the order of `read`).
-        if (f.at(r[2]) == "0" || f.at(r[5]) == "2" || f.at(r[6]) == "12" || !digitsWithPoint(f.at(r[0]))
-            || !digitsWithPoint(f.at(r[1])) || !digitsWithPoint(f.at(r[3])) || !digitsWithPoint(f.at(r[4])))
-            continue;
-        const quint64 code = contentHash(f.at(r[4]));
-        const auto [known, newCode] = lookOf.try_emplace(code, looks.size());
-        if (newCode)
-            looks.push_back({f.at(r[4]).toByteArray()});
-        Look& look = looks[known->second];
-        if (look.begun && look.fields.empty())
-            continue;
-        const auto [at, fresh] = last.try_emplace((contentHash(f.at(r[0])) * kMix) ^ code);
-        Last& previous = at->second;
-        if (!fresh) {
-            const QByteArrayView before = lineAt(previous.line);
-            bool changed = false;
-            if (!look.begun) {
-                // The same bytes may be that shot sent again: no pair.
-                if (before != line) {
-                    const LineFields a = fieldsOf(line);
-                    const LineFields b = fieldsOf(before);
-                    for (int n = 1; n <= std::max(a.size(), b.size()); ++n)
-                        if (std::find(read.begin(), read.end(), n) == read.end()
-                            && fieldNumbered(a, n) != fieldNumbered(b, n))
-                            look.fields.push_back(n);
-                    look.equal.assign(look.fields.size(), 0);
-                    look.begun = true;
-                    look.pairs = 1;
-                    changed = !look.fields.empty();
-                }
-            } else {
-                // The candidates that may be equal; none but in a line of the same bytes, which is no pair.
-                std::vector<size_t> equal;
-                for (size_t k = 0; k < look.fields.size(); ++k) {
-                    const int n = look.fields[k];
-                    const QByteArrayView value = f.at(f.position(n));
-                    if (k < kHeld && previous.fields[k].first == n && previous.fields[k].second != contentHash(value))
-                        continue;
-                    if (value == fieldNumberedIn(before, n))
-                        equal.push_back(k);
-                }
-                if (equal.empty() || before != line) {
-                    ++look.pairs;
-                    for (const size_t k : equal)
-                        ++look.equal[k];
-                    for (size_t k = look.fields.size(); k-- > 0;)
-                        if (!stillTells(look.equal[k], look.pairs)) {
-                            look.fields.erase(look.fields.begin() + std::ptrdiff_t(k));
-                            look.equal.erase(look.equal.begin() + std::ptrdiff_t(k));
-                            changed = true;
-                        }
-                }
-            }
-            if (changed) {
-                want();
-                f.walk(line);
-            }
-        }
-        previous = {i, {}};
-        for (size_t k = 0; k < std::min(kHeld, look.fields.size()); ++k)
-            previous.fields[k] = {look.fields[k], contentHash(f.at(f.position(look.fields[k])))};
-    }
-    TellersByCode out;
-    for (const Look& look : looks) {
-        std::vector<int> tellers;
-        for (size_t k = 0; k < look.fields.size(); ++k)
-            if (look.pairs - look.equal[k] >= 2)
-                tellers.push_back(look.fields[k]);
-        if (!tellers.empty())
-            out.emplace_back(look.code, std::move(tellers));
-    }
-    return out;
-}
-
-// The fields that tell shots apart for a code, none where nothing tells. A code kept with a shot is
-// stored as its number ("2" of a line that writes "02"): the same code.
-const std::vector<int>* tellersOf(const TellersByCode& tellers, QByteArrayView code)
-{
-    bool whole = false;
-    const qlonglong number = code.toByteArray().toLongLong(&whole);
-    for (const auto& [c, fields] : tellers) {
-        bool written = false;
-        if (c == code || (whole && c.toLongLong(&written) == number && written))
-            return &fields;
-    }
-    return nullptr;
-}
-
-// Of each line given, whether it holds a value in one of the fields that tell shots apart for its code;
-// a line no longer at hand, whether there is such a field for its code (given), or for any code.
-std::vector<bool> holdingATeller(const TellersByCode& tellers, const std::vector<std::optional<QByteArrayView>>& lines,
-                                 const ColumnMap& columns, const std::vector<QByteArray>& codes)
+// Of each line given, whether it holds a value in a field that tells shots apart for its code; a line no
+// longer at hand, whether its code (given) tells, or without one whether any code does.
+std::vector<bool> holdingATeller(const Look& look, const std::vector<std::optional<QByteArrayView>>& lines,
+                                 const std::vector<QByteArray>& codes)
 {
     std::vector<bool> told(lines.size(), false);
     for (size_t k = 0; k < lines.size(); ++k) {
-        if (!lines[k]) {
-            told[k] = k < codes.size() && !codes[k].isEmpty() ? tellersOf(tellers, codes[k]) != nullptr : !tellers.empty();
-            continue;
+        if (lines[k]) {
+            told[k] = look.tellsIn(*lines[k]);
+        } else if (k < codes.size() && !codes[k].isEmpty()) {
+            const Look::Code* c = look.code(codes[k]);
+            told[k] = c && c->tells();
+        } else {
+            told[k] = std::any_of(look.codes().begin(), look.codes().end(), [](const Look::Code& c) { return c.tells(); });
         }
-        const std::vector<int>* fields = tellersOf(tellers, fieldNumberedIn(*lines[k], columns.practice));
-        told[k] = fields && std::any_of(fields->begin(), fields->end(),
-                                        [&](int n) { return !fieldNumberedIn(*lines[k], n).isEmpty(); });
     }
     return told;
 }
@@ -371,15 +161,16 @@ ShotFile ShotFile::of(QByteArray bytes, const QString& path)
     const qsizetype size = f.m_bytes.size();
     quint64 chain = kFnvBasis;
     f.m_lines.reserve(size_t(size / 64 + 1));
-    for (qsizetype from = 0; from < size;) {
-        const void* nl = std::memchr(data + from, '\n', size_t(size - from));
-        if (!nl)
+    qsizetype from = 0;
+    while (from < size) {
+        const qsizetype end = lineEndAfter(data, from, size);
+        if (end == 0)
             break;
-        const qsizetype end = static_cast<const char*>(nl) - data + 1;
         chain = chainAfter(chain, data + from, end - from);
         f.m_lines.push_back({from, end, qint64(chain)});
         from = end;
     }
+    f.m_complete = from;
     return f;
 }
 
@@ -475,23 +266,47 @@ std::vector<std::optional<size_t>> ShotFile::sentBefore(const std::vector<size_t
     return out;
 }
 
+const Look& ShotFile::look(const ColumnMap& columns) const
+{
+    // The look goes through the file once for each column map, however often a tick asks; a look kept of
+    // the lines before goes on from them.
+    if (!m_look || m_look->columns() != columns)
+        m_look.emplace(columns);
+    if (m_look->walked() < m_lines.size())
+        m_look->advance([this](size_t i) { return raw(i); }, m_lines.size());
+    return *m_look;
+}
+
+void ShotFile::goOnFrom(Look look) const
+{
+    if (look.walked() <= m_lines.size())
+        m_look = std::move(look);
+}
+
 std::vector<bool> ShotFile::toldApart(const std::vector<std::optional<QByteArrayView>>& lines,
                                       const ColumnMap& columns, const std::vector<QByteArray>& codes) const
 {
     if (lines.empty())
         return {};
-    // The look goes through the file once for each column map, however often a tick asks.
-    if (!m_tellers || m_tellersOf != columns) {
-        m_tellers = tellersIn([this](size_t i) { return raw(i); }, m_lines.size(), columns);
-        m_tellersOf = columns;
-    }
-    return holdingATeller(*m_tellers, lines, columns, codes);
+    return holdingATeller(look(columns), lines, codes);
+}
+
+std::optional<QByteArrayView> ShotFile::unfinished() const
+{
+    if (m_complete >= m_bytes.size())
+        return std::nullopt;
+    QByteArrayView v(m_bytes.constData() + m_complete, m_bytes.size() - m_complete);
+    if (v.endsWith('\r'))
+        v.chop(1);
+    return v;
 }
 
 QByteArrayView ShotFile::raw(size_t i) const
 {
     const FileLine& l = m_lines[i];
-    QByteArrayView v(m_bytes.constData() + l.place, l.end - l.place - 1);
+    QByteArrayView v(m_bytes.constData() + l.place, l.end - l.place);
+    if (v.endsWith('\n'))
+        v.chop(1);
     if (v.endsWith('\r'))
         v.chop(1);
     return v;
@@ -507,8 +322,9 @@ std::vector<bool> toldApart(const std::vector<QByteArray>& lines,
 {
     if (asked.empty())
         return {};
-    return holdingATeller(tellersIn([&](size_t i) { return QByteArrayView(lines[i]); }, lines.size(), columns), asked,
-                          columns, {});
+    Look look(columns);
+    look.advance([&](size_t i) { return QByteArrayView(lines[i]); }, lines.size());
+    return holdingATeller(look, asked, {});
 }
 
 QByteArrayView ShotFile::bytesBefore(qint64 place) const
@@ -536,6 +352,11 @@ QString startNumber(const QString& text)
 }
 
 bool isShotNumber(QStringView text)
+{
+    return digitsWithPoint(text);
+}
+
+bool isShotNumber(QByteArrayView text)
 {
     return digitsWithPoint(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/OnlineImport.h"
+#include "exchange/OnlineLook.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -22,9 +23,6 @@ namespace online {
 // and run; stored with every shot and kept line.
 qint64 lineFingerprint(QByteArrayView text);
 
-// The fields that tell shots apart (their numbers), by passage code as the lines write it.
-using TellersByCode = std::vector<std::pair<QByteArray, std::vector<int>>>;
-
 struct FileLine {
     qint64 place = 0; // byte offset of its first byte
     qint64 end = 0;   // byte offset after its line end
@@ -33,8 +31,9 @@ struct FileLine {
 
 class ShotFile {
 public:
-    // Reads the whole file; only a line with its line end counts (one still being written is read on
-    // a later tick). Throws shell::FileError when the file cannot be read.
+    // Reads the whole file; only a line with its line end counts (LF, CR LF, or a CR another byte follows;
+    // one still being written is read on a later tick). Throws shell::FileError when the file cannot be
+    // read.
     static ShotFile read(const QString& path);
     // The lines of bytes already in memory (a test, or a file read once for several questions).
     static ShotFile of(QByteArray bytes, const QString& path = {});
@@ -60,18 +59,18 @@ public:
     // bytes, where there is one: the scoring system sent that line again, where toldApart says so.
     std::vector<std::optional<size_t>> sentBefore(const std::vector<size_t>& lines) const;
     // Of each line given (its bytes; none: a line the file no longer holds), whether a shot sent again can
-    // be told in it from a second shot of equal value: whether it holds a value in a field that tells
-    // shots apart for its passage code, judged from that code's lines in this file alone: a field beyond
-    // the seven the column map reads whose value, over the pairs of successive shots of one start number
-    // in that code whose lines are not the same bytes, differs in two pairs at least and is equal in at
-    // most one pair in fifty (the shot's time to the second, x and y to 1/100, a running shot number, each
-    // through a stray coincidence). A field equal in more pairs tells nothing for that code (a lane kept or
-    // changed once, a series number, the time to the minute, a constant, a field begun later, the time of
-    // a passage shot rapidly), and equal lines without such a field are each a shot. A line no longer at
-    // hand is told where this file holds such a field for its code (`codes`, by index) or, without one, for
-    // any code: a scoring system writes its files alike.
+    // be told in it from a second shot of equal value: whether it holds a value in a field that tells shots
+    // apart for its passage code, judged from that code's lines in this file alone (see Look). A line no
+    // longer at hand is told where this file's fields tell for its code (`codes`, by index) or, without
+    // one, for any code: a scoring system writes its files alike.
     std::vector<bool> toldApart(const std::vector<std::optional<QByteArrayView>>& lines, const ColumnMap& columns,
                                 const std::vector<QByteArray>& codes = {}) const;
+    // The look over every line of the file, with a column map.
+    const Look& look(const ColumnMap& columns) const;
+    // A look kept of the lines the file begins with: the look goes on from it over the lines after them.
+    void goOnFrom(Look look) const;
+    // The last line while its line end is not written yet, without its CR.
+    std::optional<QByteArrayView> unfinished() const;
     QByteArrayView raw(size_t i) const; // without its line end
     QString text(size_t i) const;       // windows-1252 decoded
     QByteArrayView bytesBefore(qint64 place) const;
@@ -82,9 +81,8 @@ private:
     std::vector<FileLine> m_lines;
     mutable std::vector<qint64> m_prints;
     mutable std::vector<bool> m_printed;
-    // The fields that tell shots apart, as last looked for, and the column map they were looked for with.
-    mutable std::optional<TellersByCode> m_tellers;
-    mutable ColumnMap m_tellersOf;
+    qsizetype m_complete = 0; // the bytes of the complete lines
+    mutable std::optional<Look> m_look;
 };
 
 // ShotFile::toldApart over the lines kept of a file no longer at hand, in their order there.
@@ -97,6 +95,7 @@ QString startNumber(const QString& text);
 
 // A shot-data value as it may go into the database: digits with "." as the decimal point.
 bool isShotNumber(QStringView text);
+bool isShotNumber(QByteArrayView text);
 // The n-th field of a line (a missing one reads ";").
 QString shotField(const QString& line, int n);
 

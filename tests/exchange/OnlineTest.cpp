@@ -560,13 +560,15 @@ TEST(OnlineLines, AShotSentAgainIsToldApartOnlyByAFieldThatDiffersBetweenShots)
     }
 }
 
-// A field tells shots apart for a passage code while it is equal in at most one pair of successive shots
-// in fifty of that code (equal * 50 <= pairs, so in none of the first 49) and differs in two pairs at
-// least; once its equal pairs pass that, it tells nothing for the code, for good, however many pairs
-// follow. Each code is judged from its own lines: a passage shot rapidly (its time equal in many pairs)
-// tells nothing, beside a code whose time still tells. The file: start numbers of 20 shots each, the
-// shot's time in field 8 (to the second), equal to the shot before it at the pairs given (counted over the
-// code, from 1); x and y in fields 9 and 10 where given. Asked: a line of each code sent again.
+// The fields beyond the seven tell shots apart for a passage code, taken together, while they are all
+// equal in at most one pair of successive shots in fifty of the pairs of that code read so far (equal * 50
+// <= pairs) and differ in two pairs at least: a coincidence among a code's first pairs silences it only
+// until its pairs bring it within one in fifty, and x and y that are each equal now and then but never
+// both at once tell. Each code is judged from its own lines: a passage shot rapidly (its time equal in many
+// pairs) tells nothing, beside a code whose time still tells. The file: start numbers of 20 shots each, the
+// shot's time in field 8 (to the second, or left out), equal to the shot before it at the pairs given
+// (counted over the code, from 1); x and y in fields 9 and 10 where given. Asked: a line of each code sent
+// again.
 TEST(OnlineLines, AFieldTellsForItsCodeWhileEqualInAtMostOnePairInFifty)
 {
     const online::ColumnMap columns{1, 2, 3, 4, 5, 6, 7};
@@ -576,6 +578,7 @@ TEST(OnlineLines, AFieldTellsForItsCodeWhileEqualInAtMostOnePairInFifty)
         std::set<int> equal;    // the pairs whose time equals the shot before
         std::set<int> equalX = {}; // with x and y: the pairs whose x, whose y equal the shot before
         std::set<int> equalY = {};
+        bool timed = true;      // the lines carry the time
     };
     // A code's lines: start numbers of 21 shots each (20 pairs), the last one shorter.
     const auto linesOf = [](const Code& c, bool xy) {
@@ -592,7 +595,8 @@ TEST(OnlineLines, AFieldTellsForItsCodeWhileEqualInAtMostOnePairInFifty)
                 const int x = shot > 0 && c.equalX.count(pair) ? hit - 1 : hit;
                 const int y = shot > 0 && c.equalY.count(pair) ? 7 * (hit - 1) : 7 * hit;
                 QByteArray line = QByteArray::number(2000 + n) + ";" + QByteArray::number(shot % 2 ? 9 : 10) + ";1;85;"
-                                  + c.code + ";0;0;" + QTime(8, 0).addSecs(second).toString("HH:mm:ss").toLatin1();
+                                  + c.code + ";0;0;"
+                                  + (c.timed ? QTime(8, 0).addSecs(second).toString("HH:mm:ss").toLatin1() : QByteArray());
                 if (xy)
                     line += ";" + QByteArray::number(x % 997) + "." + QByteArray::number(x % 89) + ";"
                             + QByteArray::number(y % 991) + "." + QByteArray::number(y % 83);
@@ -608,14 +612,18 @@ TEST(OnlineLines, AFieldTellsForItsCodeWhileEqualInAtMostOnePairInFifty)
         std::vector<bool> told; // a line sent again of each code
     } cases[] = {
         {"never equal", {{"1", 60, {}}}, false, {true}},
-        {"equal in the first pair", {{"1", 60, {1}}}, false, {false}},
-        {"equal in the 49th pair", {{"1", 60, {49}}}, false, {false}},
+        {"equal in the first pair, read to the 49th", {{"1", 49, {1}}}, false, {false}},
+        {"equal in the first pair, read to the 50th", {{"1", 50, {1}}}, false, {true}},
+        {"equal in the first pair, sixty pairs", {{"1", 60, {1}}}, false, {true}},
+        {"equal in the 49th pair", {{"1", 60, {49}}}, false, {true}},
         {"equal in the 50th pair", {{"1", 60, {50}}}, false, {true}},
         {"equal in the 51st pair", {{"1", 60, {51}}}, false, {true}},
-        {"equal in the 50th and the 99th pair", {{"1", 120, {50, 99}}}, false, {false}},
+        {"equal in the 50th and the 99th pair, read to the 99th", {{"1", 99, {50, 99}}}, false, {false}},
+        {"equal in the 50th and the 99th pair, read to the 100th", {{"1", 100, {50, 99}}}, false, {true}},
         {"equal in the 50th and the 100th pair", {{"1", 120, {50, 100}}}, false, {true}},
         {"equal in the 50th pair, read to it", {{"1", 50, {50}}}, false, {true}},
-        {"equal in the 49th pair, 200 pairs after it", {{"1", 249, {49}}}, false, {false}},
+        {"equal in the 49th pair, 200 pairs after it", {{"1", 249, {49}}}, false, {true}},
+        {"equal in three of the first hundred pairs", {{"1", 100, {5, 40, 90}}}, false, {false}},
         {"one pair only", {{"1", 1, {}}}, false, {false}},
         {"two pairs", {{"1", 2, {}}}, false, {true}},
         {"a code of three pairs, one equal", {{"1", 3, {3}}}, false, {false}},
@@ -626,6 +634,14 @@ TEST(OnlineLines, AFieldTellsForItsCodeWhileEqualInAtMostOnePairInFifty)
         {"a stray coincidence in each of two codes", {{"1", 60, {55}}, {"2", 60, {57}}}, false, {true, true}},
         {"x and y beside the time, one equal x and one equal y", {{"1", 60, {}, {3}, {5}}}, true, {true}},
         {"x and y beside a rapid time", {{"1", 60, {2, 4, 6, 8, 10, 12}, {}, {}}}, true, {true}},
+        {"x and y without the time, each equal now and then, never both",
+         {{"1", 60, {}, {3, 9, 15, 21, 27}, {6, 12, 18, 24, 30}, false}},
+         true,
+         {true}},
+        {"x and y without the time, both equal in two of sixty pairs",
+         {{"1", 60, {}, {3, 9, 15}, {3, 9, 18}, false}},
+         true,
+         {false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
