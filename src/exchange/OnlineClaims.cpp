@@ -1,3 +1,4 @@
+#include "exchange/OnlineFiles.h"
 #include "exchange/OnlineLedger.h"
 #include "exchange/OnlineLines.h"
 #include "exchange/OnlineParts.h"
@@ -291,7 +292,7 @@ std::vector<LostPart> lostParts(db::Connection& onlineDb, db::Connection& main, 
     const std::map<qint64, QString> lost = partsLost(onlineDb, number);
     if (lost.empty())
         return {};
-    const ShotFile file = ShotFile::read(shotFile);
+    const ShotFile file = readShotFile(onlineDb, shotFile);
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number, columns);
     // By part, its lines by start number and code; a series it took (written into it) on its own, with
     // the sum of its shots, and what an earlier version read for it apart.
@@ -362,7 +363,7 @@ void takeLost(db::Connection& onlineDb, qint64 number, const QString& shotFile, 
     std::set<qint64> parts;
     for (const LostPart& p : lost)
         parts.insert(p.part);
-    const ShotFile file = ShotFile::read(shotFile);
+    const ShotFile file = readShotFile(onlineDb, shotFile);
     const std::vector<Ledger::Owned> owners = Ledger(onlineDb).owners(file, 0, number, columns);
     KeptTaken kept(onlineDb, number);
     std::map<qint64, QStringList> prints;

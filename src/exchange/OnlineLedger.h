@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/OnlineFiles.h"
 #include "exchange/OnlineImport.h"
 #include "platform/db/Value.h"
 
@@ -27,20 +28,6 @@ QString numberList(const Numbers& values)
         list << QString::number(v);
     return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
 }
-
-// The record of the shot-data file as read now (table dateien): the one read before while the file
-// still begins with what was read of it (extended to the file's end), wherever it lies now, else a new
-// one; 0 for a file without a complete line. Called within a transaction.
-qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file);
-// The records of the files read before that the file read now begins with (it grew from them, or was
-// moved): their lines are its lines, known by their place. A file that begins with none of them is a
-// next file: none of its lines was read before, whatever line of an earlier file it equals.
-std::set<qint64> recordsBegun(db::Connection& onlineDb, const ShotFile& file);
-// The line of the file read now that a line kept with its place is: where the file begins with the
-// record it was kept in (`begun`, as recordsBegun gives them) and holds it there; one an earlier version
-// kept without a record, where the file holds it at its place with everything before it unchanged.
-std::optional<size_t> heldIn(const ShotFile& file, const std::set<qint64>& begun, const db::Value& datei,
-                             const db::Value& place, const db::Value& chain);
 
 // Whose a line of the shot-data file is, and which shots form a series: the one place that answers
 // both, from the lines' own evidence, for the reading, the transfer, Start's questions, the notices and

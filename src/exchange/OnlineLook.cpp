@@ -157,6 +157,7 @@ void Look::restore(std::vector<Code> codes, size_t walked, const std::vector<Las
     for (size_t k = 0; k < m_codes.size(); ++k)
         m_codeIndex.emplace(hashOf(m_codes[k].code), k);
     m_walked = walked;
+    m_restored = true;
     m_last.clear();
     for (const Last& l : lasts)
         m_last[shooterKey(l.startnr, l.code)] = {l.line, false};

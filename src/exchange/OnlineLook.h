@@ -53,6 +53,7 @@ public:
 
     // A look kept: its codes, the lines it walked, and the last shots that the lines after them go on from.
     void restore(std::vector<Code> codes, size_t walked, const std::vector<Last>& lasts);
+    bool restored() const { return m_restored; }
     // The last shots of the start numbers and codes whose shots were walked since the look was restored
     // (all, for a look walked from the first line).
     std::vector<Last> lastsChanged(const LineAt& lineAt) const;
@@ -69,6 +70,7 @@ private:
 
     ColumnMap m_columns;
     size_t m_walked = 0;
+    bool m_restored = false;
     std::vector<Code> m_codes;
     std::unordered_map<quint64, size_t> m_codeIndex;
     std::unordered_map<quint64, LastShot> m_last;

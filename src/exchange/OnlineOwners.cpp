@@ -1,5 +1,7 @@
 #include "exchange/OnlineLedger.h"
 
+#include "exchange/OnlineFiles.h"
+
 #include "exchange/OnlineLines.h"
 #include "platform/db/Connection.h"
 
@@ -403,47 +405,6 @@ std::vector<Ledger::Owned> Ledger::owners(const ShotFile& file, size_t from, qin
     if (where.byContentToo)
         ownByContent(m_db, where, columns, keepers);
     return keepers.take();
-}
-
-std::set<qint64> recordsBegun(db::Connection& onlineDb, const ShotFile& file)
-{
-    std::set<qint64> out;
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien")))
-        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()))
-            out.insert(r.at(0).toInt());
-    return out;
-}
-
-std::optional<size_t> heldIn(const ShotFile& file, const std::set<qint64>& begun, const db::Value& datei,
-                             const db::Value& place, const db::Value& chain)
-{
-    if (!datei.isNull() && !begun.count(datei.toInt()))
-        return std::nullopt;
-    return file.holding(place, chain);
-}
-
-qint64 fileRecord(db::Connection& onlineDb, const ShotFile& file)
-{
-    if (file.size() == 0)
-        return 0;
-    const qint64 end = file.lines().back().end;
-    struct Found {
-        qint64 id;
-        qint64 length;
-    };
-    std::optional<Found> found;
-    for (const db::Row& r : onlineDb.query(QStringLiteral("SELECT id, laenge, kette FROM dateien ORDER BY id")))
-        if (file.beginsWith(r.at(1).toInt(), r.at(2).toInt()) && (!found || r.at(1).toInt() > found->length))
-            found = Found{r.at(0).toInt(), r.at(1).toInt()};
-    const qint64 chain = file.chainBefore(file.size());
-    if (!found) {
-        onlineDb.execute(QStringLiteral("INSERT INTO dateien (laenge, kette, pfad) VALUES (?, ?, ?)"),
-                         {end, chain, file.path()});
-        return onlineDb.lastInsertId();
-    }
-    if (end > found->length)
-        onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ? WHERE id = ?"), {end, chain, found->id});
-    return found->id;
 }
 
 } // namespace online

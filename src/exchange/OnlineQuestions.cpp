@@ -1,3 +1,4 @@
+#include "exchange/OnlineFiles.h"
 #include "exchange/OnlineLedger.h"
 #include "exchange/OnlineLines.h"
 #include "exchange/OnlineParts.h"
@@ -205,7 +206,7 @@ std::vector<SplitSeries> splitSeries(db::Connection& onlineDb, db::Connection& m
                                      const ColumnMap& columns, const std::vector<PassageRow>& rows)
 {
     std::vector<SplitSeries> out;
-    const ShotFile file = ShotFile::read(shotFile);
+    const ShotFile file = readShotFile(onlineDb, shotFile);
     LinesByShooter names(main, rows);
     for (const Ledger::Split& s : Ledger(onlineDb).splits(main, number, file, columns, rows)) {
         SplitSeries split{s.barcode, s.stich, s.key, names.who(startNumber(s.barcode)), s.exercise, s.here, {}};
@@ -250,7 +251,7 @@ void takeSplit(db::Connection& onlineDb, db::Connection& main, qint64 number, co
             a.there.push_back({t.part, t.shots});
         asked.push_back(std::move(a));
     }
-    const ShotFile file = ShotFile::read(shotFile);
+    const ShotFile file = readShotFile(onlineDb, shotFile);
     const QStringList told = Ledger(onlineDb).takeSplits(main, number, file, columns, rows, asked);
     TickLog log(logPath, host);
     for (const QString& line : told)
@@ -261,7 +262,7 @@ LetGo lettingGo(db::Connection& onlineDb, db::Connection& main, qint64 number, c
                 const ColumnMap& columns, const std::vector<PassageRow>& rows)
 {
     LetGo out;
-    const ShotFile file = ShotFile::read(shotFile);
+    const ShotFile file = readShotFile(onlineDb, shotFile);
     const Ledger::NotHeld notHeld = Ledger(onlineDb).notHeld(number, file);
     out.shots = notHeld.shots;
     LinesByShooter series(main, rows);

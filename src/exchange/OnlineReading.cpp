@@ -1,3 +1,4 @@
+#include "exchange/OnlineFiles.h"
 #include "exchange/OnlineLedger.h"
 #include "exchange/OnlineParts.h"
 #include "exchange/OnlineRepeats.h"
@@ -158,8 +159,9 @@ public:
                                                 " datenbank, lesung) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
     {
     }
-    // Where the part goes on in the file, the number of that line and the file read.
-    void resume(const ShotFile& file, const std::optional<db::Row>& param);
+    // Where the part goes on in the file, the number of that line and the file read; in a file rewritten,
+    // the lines before it that are no lines read before are read too.
+    void resume(const ShotFile& file, const std::optional<db::Row>& param, const std::optional<Rewritten>& rewritten);
     void read();
 
 private:
@@ -168,7 +170,7 @@ private:
     Taken take(const LineShot& s, qint64 print, const db::Value& fileId, const db::Value& stelle, const db::Value& kette,
                const db::Value& serie, const db::Value& lesung);
     std::vector<Taking> keptToTake(std::vector<KeptLine>& kept);
-    void newToTake(const std::vector<Ledger::Owned>& owners, std::vector<Taking>& taking);
+    void newToTake(const std::vector<Ledger::Owned>& owners, size_t first, std::vector<Taking>& taking);
     void readBefore();
     db::Value readingOf(const FileLine& line);
     void write(const std::vector<Taking>& taking);
@@ -186,6 +188,7 @@ private:
     db::Statement m_keepUnread;
     const ShotFile* m_file = nullptr;
     size_t m_from = 0;
+    std::vector<size_t> m_before; // lines before m_from to read
     qint64 m_lineNo = 1;
     qint64 m_datei = 0;
     std::set<qint64> m_begun;
@@ -195,7 +198,7 @@ private:
     std::map<qint64, std::pair<qint64, db::Value>> m_readBefore;
 };
 
-void Reading::resume(const ShotFile& file, const std::optional<db::Row>& param)
+void Reading::resume(const ShotFile& file, const std::optional<db::Row>& param, const std::optional<Rewritten>& rewritten)
 {
     m_file = &file;
     const qint64 anzahl = param ? std::max<qint64>(1, param->at(0).toInt()) : 1;
@@ -205,12 +208,22 @@ void Reading::resume(const ShotFile& file, const std::optional<db::Row>& param)
             m_from = *next;
         else
             m_log.both(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1"));
-    } else {
+    } else if (!rewritten) {
         // A resume point of the line number alone (an earlier version's): the lines before it are counted only.
         m_from = std::min<size_t>(size_t(anzahl - 1), file.size());
         m_result.linesRead += int(m_from);
     }
     m_lineNo = versatz > 0 && m_from > 0 ? anzahl : qint64(m_from) + 1;
+    if (!rewritten)
+        return;
+    m_log.both(QStringLiteral("%1: fichier de données de tir récrit, %2 des %3 ligne(s) lue(s) y sont reconnue(s) et ne"
+                              " sont pas lues à nouveau")
+                   .arg(QDir::toNativeSeparators(m_setup.shotFile))
+                   .arg(rewritten->recognised)
+                   .arg(rewritten->read));
+    for (size_t i = 0; i < m_from; ++i)
+        if (!rewritten->readBefore[i])
+            m_before.push_back(i);
 }
 
 qint64 Reading::readingNumber()
@@ -266,21 +279,25 @@ std::vector<Taking> Reading::keptToTake(std::vector<KeptLine>& kept)
 }
 
 // The new lines no part keeps, each read once; those another part keeps are withheld.
-void Reading::newToTake(const std::vector<Ledger::Owned>& owners, std::vector<Taking>& taking)
+void Reading::newToTake(const std::vector<Ledger::Owned>& owners, size_t first, std::vector<Taking>& taking)
 {
     const std::vector<FileLine>& lines = m_file->lines();
-    qint64 lineNo = m_lineNo;
-    for (size_t i = m_from; i < lines.size(); ++i, ++lineNo) {
+    const auto take = [&](size_t i, qint64 lineNo) {
         ++m_result.linesRead;
-        const Ledger::Owned& owner = owners[i - m_from];
+        const Ledger::Owned& owner = owners[i - first];
         if (owner.part == m_number || owner.part == Ledger::Owned::kLetGo)
-            continue; // taken already, or let go: the file is read again
+            return; // taken already, or let go: the file is read again
         if (owner.part != 0) {
             m_report.withheld.push_back({lines[i].place, i, owner.part});
-            continue;
+            return;
         }
         taking.push_back({readShotLine(m_file->text(i), m_setup.columns), i, nullptr, lineNo});
-    }
+    };
+    for (const size_t i : m_before)
+        take(i, qint64(i) + 1);
+    qint64 lineNo = m_lineNo;
+    for (size_t i = m_from; i < lines.size(); ++i, ++lineNo)
+        take(i, lineNo);
     m_lineNo = lineNo;
 }
 
@@ -387,15 +404,17 @@ void Reading::read()
 {
     const ColumnMap& c = m_setup.columns;
     db::Transaction t(m_db);
+    goOnLooking(m_db, *m_file, c);
     dropKeptRepeats(m_db, m_number, *m_file, c, m_report);
     const bool earlier = keepEarlierRepeats(m_db, m_number, *m_file, c);
     // Whose each line is: taken already by this part, another's, or free.
-    const std::vector<Ledger::Owned> owners = Ledger(m_db).owners(*m_file, m_from, m_number, c);
+    const size_t first = m_before.empty() ? m_from : m_before.front();
+    const std::vector<Ledger::Owned> owners = Ledger(m_db).owners(*m_file, first, m_number, c);
     m_datei = fileRecord(m_db, *m_file);
     m_begun = recordsBegun(m_db, *m_file);
     std::vector<KeptLine> kept;
     std::vector<Taking> taking = keptToTake(kept);
-    newToTake(owners, taking);
+    newToTake(owners, first, taking);
     findSentAgain(*m_file, c, taking);
     readBefore();
     write(taking);
@@ -407,6 +426,7 @@ void Reading::read()
     if (m_datei != 0 && m_reading == 0
         && !db::exists(m_db, QStringLiteral("SELECT 1 FROM lesungen WHERE datenbank = ? AND datei = ?"), {m_number, m_datei}))
         readingNumber();
+    keepLook(m_db, m_datei, *m_file, c);
     if (m_setup.beforeStep)
         m_setup.beforeStep(TickStep::Resume);
     keepPlace();
@@ -419,13 +439,14 @@ void readPhase(db::Connection& onlineDb, qint64 number, const TickSetup& setup, 
                ReadReport& report)
 {
     convertEarlierReading(onlineDb, setup.shotFile, setup.columns);
+    report.file = ShotFile::read(setup.shotFile);
+    const std::optional<Rewritten> rewritten = recogniseRewritten(onlineDb, *report.file);
     // The part's place in the file; none before its first tick.
     const std::optional<db::Row> param = onlineDb.queryOne(
         QStringLiteral("SELECT Anzahl, Versatz, Pruefsumme, Kette FROM parameter WHERE datenbank = ?"), {number});
-    report.file = ShotFile::read(setup.shotFile);
     host.progress(1);
     Reading reading(onlineDb, number, setup, log, host, result, report);
-    reading.resume(*report.file, param);
+    reading.resume(*report.file, param, rewritten);
     reading.read();
     host.progress(2);
 }

@@ -39,6 +39,7 @@ public:
     void seriesNamedOneByOne();
     void partsOfTheStation(db::Connection& main);
     void repeatsAndReadings(bool readingsKnown);
+    void linesAndLookOfFiles();
     void indexes();
 
 private:
@@ -156,6 +157,22 @@ void Upgrade::repeatsAndReadings(bool readingsKnown)
             " WHERE datenbank IS NOT NULL AND datei IS NOT NULL ORDER BY datei, datenbank"));
 }
 
+// The lines read of each file and the look over them, kept from the first tick that reads the file again.
+void Upgrade::linesAndLookOfFiles()
+{
+    addColumn(QStringLiteral("dateien"), "zeilen", "INTEGER NOT NULL DEFAULT 0");
+    addColumn(QStringLiteral("dateien"), "blick", "INTEGER");
+    addColumn(QStringLiteral("dateien"), "blickspalten", "TEXT");
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS dateizeilen (datei INTEGER NOT NULL, von INTEGER NOT NULL,"
+                                " zeilen TEXT NOT NULL, PRIMARY KEY (datei, von))"));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS blick (datei INTEGER NOT NULL, stichID TEXT NOT NULL, paare INTEGER"
+                                " NOT NULL, gleich INTEGER NOT NULL, felder TEXT, PRIMARY KEY (datei, stichID))"));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS blickletzte (datei INTEGER NOT NULL, stichID TEXT NOT NULL,"
+                                " barcodeID TEXT NOT NULL, stelle INTEGER NOT NULL, PRIMARY KEY (datei, stichID, barcodeID))"));
+    m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ausstehend (datei INTEGER PRIMARY KEY, stelle INTEGER NOT NULL,"
+                                " kette INTEGER NOT NULL, bei INTEGER NOT NULL, fingerabdruck INTEGER NOT NULL)"));
+}
+
 void Upgrade::indexes()
 {
     m_db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS lesungen_datenbank ON lesungen (datenbank, datei)"));
@@ -187,6 +204,7 @@ void upgradeParameterDatabase(db::Connection& onlineDb, db::Connection& main)
     up.seriesNamedOneByOne();
     up.partsOfTheStation(main);
     up.repeatsAndReadings(readingsKnown);
+    up.linesAndLookOfFiles();
     up.indexes();
     t.commit();
 }

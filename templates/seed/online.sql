@@ -3,21 +3,67 @@
 -- zeile (or fingerabdruck), a fingerprint of the line's text; datei, the shot-data file it was read
 -- from (a row of dateien); stelle, the byte offset of the line in it; kette, a chain over the bytes
 -- of every line of that file up to and with it. A line kept with its place is that
--- very line while the file holds it there with everything before it unchanged; one without (or from
--- a file since replaced) is known by its content. So a file read again from its first line does not
+-- very line while the file holds it there with everything before it unchanged (a file rewritten moves
+-- it to the line it is there); one without (or from a file since replaced) is known by its content. So a file read again from its first line does not
 -- bring a shot a second time, and a line kept for one database is not read for another. A database's
 -- shots of a start number and passage code run through the files it read (lesungen), each file's in
 -- the order of their places, the files in the order it read them; another database's shots join them
 -- only in a file both read. They are cut into series there.
 
 -- The shot-data files read, in the order they were first read: a file is one read before while its
--- first laenge bytes still chain to kette (it only grew, or was moved: pfad is where it was first read);
--- otherwise it is another.
+-- first laenge bytes still chain to kette (it only grew, or was moved); otherwise it is another, or that
+-- file rewritten under its path (pfad: where it was read last), where it holds most of the lines read of it
+-- in their order. zeilen: the lines read of it that dateizeilen keeps. blick and blickspalten: the bytes the
+-- look for what tells a shot sent again has walked, and the column map it walked them with (blick,
+-- blickletzte).
 CREATE TABLE dateien (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
     laenge          INTEGER NOT NULL,
     kette           INTEGER NOT NULL,
-    pfad            TEXT
+    pfad            TEXT,
+    zeilen          INTEGER NOT NULL DEFAULT 0,
+    blick           INTEGER,
+    blickspalten    TEXT
+);
+
+-- The lines read of each file, from line von (from 0) on, as text (base64): of each line its place, its
+-- chain and its fingerprint, eight bytes each, little-endian.
+CREATE TABLE dateizeilen (
+    datei           INTEGER NOT NULL,
+    von             INTEGER NOT NULL,
+    zeilen          TEXT NOT NULL,
+    PRIMARY KEY (datei, von)
+);
+
+-- The look over each file's lines, by passage code as the lines write it: the pairs of successive shots of
+-- a start number, those whose fields beyond the seven read were all equal, and the fields (their numbers)
+-- that differed in a pair. A next file's first lines are judged by it.
+CREATE TABLE blick (
+    datei           INTEGER NOT NULL,
+    stichID         TEXT NOT NULL,
+    paare           INTEGER NOT NULL,
+    gleich          INTEGER NOT NULL,
+    felder          TEXT,
+    PRIMARY KEY (datei, stichID)
+);
+
+-- The place of each start number's last shot of a code in each file, which its next shot makes a pair with.
+CREATE TABLE blickletzte (
+    datei           INTEGER NOT NULL,
+    stichID         TEXT NOT NULL,
+    barcodeID       TEXT NOT NULL,
+    stelle          INTEGER NOT NULL,
+    PRIMARY KEY (datei, stichID, barcodeID)
+);
+
+-- A file rewritten whose last line, a line read before, was matched while its line end was not written:
+-- the place and chain that line was kept under, where it begins now (bei), and its fingerprint.
+CREATE TABLE ausstehend (
+    datei           INTEGER PRIMARY KEY,
+    stelle          INTEGER NOT NULL,
+    kette           INTEGER NOT NULL,
+    bei             INTEGER NOT NULL,
+    fingerabdruck   INTEGER NOT NULL
 );
 
 -- The file belongs to the station, which may open one festival after another: every shot, waiting

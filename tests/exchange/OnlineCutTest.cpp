@@ -960,13 +960,14 @@ TEST_F(OnlineTest, AStrayCoincidenceOrARapidPassageSilencesNoOtherPassage)
     }
 }
 
-// A next file, one that does not begin with the lines read of the file before, holds no line read
-// before where nothing in its lines tells a shot sent again from a second shot of the same value: Hans's
-// 9 9 9 10 10 9 of A Feld read from day1.csv, the next file (under another name, or at midnight under the
-// same path) holds his last four, 9 9 10 10, whose lines equal lines of day1.csv: his series is written.
-// So where the next file is the file before line for line but shorter, or begins with its first lines.
-// The controls: the file grown is read from the line after those read; a file rewritten with a line before
-// the lines read, each holding the shot's time, holds them as read.
+// A next file, one that does not begin with the lines read of the file before and is no file rewritten,
+// holds no line read before where nothing in its lines tells a shot sent again from a second shot of the
+// same value: Hans's 9 9 9 10 10 9 of A Feld read from day1.csv, the next file (under another name, or at
+// midnight under the same path) holds his last four, 9 9 10 10, whose lines equal lines of day1.csv: his
+// series is written. So where a file under another name is the file before line for line but shorter, or
+// begins with its first lines. Under the path read, such a file holds most of the lines read in their
+// order: it is that file restored, and nothing is written. The controls: the file grown is read from the
+// line after those read; a file rewritten with a line before the lines read holds them as read.
 TEST_F(OnlineTest, ANextFileOfTheSevenFieldsHoldsNoLineReadBefore)
 {
     setup.columns = {1, 2, 3, 4, 5, 6, 7};
@@ -979,7 +980,8 @@ TEST_F(OnlineTest, ANextFileOfTheSevenFieldsHoldsNoLineReadBefore)
     };
     const QString day1 = setup.shotFile;
     const QString day2 = folder + QStringLiteral("/day2.csv");
-    enum class Next { Grown, Replaced, Written };
+    enum class Next { Grown, Replaced, Written, Restored };
+    const QStringList none;
     const struct {
         const char* name;
         bool timed;
@@ -990,18 +992,23 @@ TEST_F(OnlineTest, ANextFileOfTheSevenFieldsHoldsNoLineReadBefore)
     } cases[] = {
         {"another name", false, day2, Next::Written, lines({10, 10, 9, 9}, false), {"9", "9", "9", "10", "10", "9", "38"}},
         {"the same path", false, day1, Next::Written, lines({10, 10, 9, 9}, false), {"9", "9", "9", "10", "10", "9", "38"}},
-        {"the file before, shorter", false, day1, Next::Written, lines({9, 9, 9, 10}, false),
+        {"the file before, shorter, under another name", false, day2, Next::Written, lines({9, 9, 9, 10}, false),
          {"9", "9", "9", "10", "10", "9", "37"}},
-        {"the first lines of the file before", false, day1, Next::Written, lines({9, 9, 10, 10}, false),
+        {"the first lines of the file before, under another name", false, day2, Next::Written, lines({9, 9, 10, 10}, false),
          {"9", "9", "9", "10", "10", "9", "38"}},
+        {"the file before, shorter, under the same path", false, day1, Next::Restored, lines({9, 9, 9, 10}, false), none},
+        {"the first lines of the file before, under the same path", false, day1, Next::Restored,
+         lines({9, 9, 10, 10}, false), none},
         {"the file grown", false, day1, Next::Grown, lines({9, 9, 10, 10}, false), {"9", "9", "9", "10", "10", "9", "38"}},
         {"rewritten with a line before, the time in each line", true, day1, Next::Replaced,
          lines({9, 9, 10, 10}, true, 6), {"9", "9", "9", "10", "10", "9", "38"}},
+        {"rewritten with a line before", false, day1, Next::Replaced, lines({9, 9, 10, 10}, false),
+         {"9", "9", "9", "10", "10", "9", "38"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setup.shotFile = day1;
-        onlineDb->executeScript(QStringLiteral("DELETE FROM dateien; DELETE FROM lesungen;"));
+        onlineDb->executeScript(QStringLiteral("DELETE FROM dateien; DELETE FROM dateizeilen; DELETE FROM lesungen;"));
         const QStringList first = lines({9, 9, 9, 10, 10, 9}, c.timed);
         tickAnew(first);
         EXPECT_TRUE(results(1, 1).isEmpty());
@@ -1014,9 +1021,12 @@ TEST_F(OnlineTest, ANextFileOfTheSevenFieldsHoldsNoLineReadBefore)
             writeShots(c.lines);
         tick();
         EXPECT_EQ(pointsOf(results(1, 1)), c.hans);
-        EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0 AND barcodeID = 1001")), 0);
+        EXPECT_EQ(onlineCount(QStringLiteral("transferiert = 0 AND barcodeID = 1001")), c.next == Next::Restored ? 6 : 0);
         const QString box = host.box.join(QLatin1Char('\n'));
-        EXPECT_EQ(box.contains(QStringLiteral("Nouveau fichier de données de tir")), c.next != Next::Grown)
+        EXPECT_EQ(box.contains(QStringLiteral("Nouveau fichier de données de tir")), c.next == Next::Written)
+            << box.toStdString();
+        EXPECT_EQ(box.contains(QStringLiteral("fichier de données de tir récrit")),
+                  c.next == Next::Replaced || c.next == Next::Restored)
             << box.toStdString();
         EXPECT_FALSE(box.contains(QStringLiteral("identique(s)"))) << box.toStdString();
     }

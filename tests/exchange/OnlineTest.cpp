@@ -1582,8 +1582,8 @@ TEST_F(OnlineTest, ASeriesWithTooManyShotsIsNamedAndAFileReadAgainAddsNothing)
         << logText().toStdString();
     EXPECT_FALSE(logText().contains(QStringLiteral("coups pour"))) << logText().toStdString();
 
-    // A series waiting for its shooter; the file is then rewritten with a sighting shot before it,
-    // so it is read again from its first line.
+    // A series waiting for its shooter; the file is then rewritten with a sighting shot before it: it
+    // is that file rewritten, and only the sighting shot is read.
     const QStringList waiting = series(1004, 2, std::vector<int>(6, 7));
     tickAnew(waiting);
     EXPECT_EQ(onlineCount(), 6);
@@ -1591,7 +1591,8 @@ TEST_F(OnlineTest, ASeriesWithTooManyShotsIsNamedAndAFileReadAgainAddsNothing)
                                     QStringLiteral("0"))}
                + waiting);
     tick();
-    EXPECT_TRUE(host.box.contains(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1")));
+    EXPECT_FALSE(host.box.filter(QStringLiteral("fichier de données de tir récrit, 6 des 6 ligne(s) lue(s)")).isEmpty())
+        << host.box.join(u'\n').toStdString();
     EXPECT_EQ(onlineCount(), 6);
     gConnection->execute(QStringLiteral("INSERT INTO schuetzen (UserID, namen, vorname, barcode, gewehrID) VALUES (4, 'Neu', 'Eva', 1004, 7)"));
     tick();
@@ -2395,9 +2396,8 @@ TEST_F(OnlineTest, KeptLinesAreToldAndStoredOnceWhenTheFileIsReadAgain)
     EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM ungelesen")).toInt(), 0);
 }
 
-// Lines taken under a passage code the map no longer holds were taken: a file read again from its
-// first line neither keeps them again as lines of an unknown code nor, once the code is mapped again,
-// takes them twice.
+// Lines taken under a passage code the map no longer holds were taken: a file rewritten with them neither
+// keeps them again as lines of an unknown code nor, once the code is mapped again, takes them twice.
 TEST_F(OnlineTest, LinesTakenUnderACodeNoLongerMappedAreNotKeptAgain)
 {
     const QStringList kurz = series(1001, 2, std::vector<int>(6, 9));
@@ -2409,11 +2409,12 @@ TEST_F(OnlineTest, LinesTakenUnderACodeNoLongerMappedAreNotKeptAgain)
     ASSERT_EQ(results(1, 2).size(), 6);
     for (const QString& code : {QStringLiteral("5"), QStringLiteral("2")}) {
         setup.rows[1].code = code;
-        // One sighting shot more before them makes the file a new one, read from its first line.
+        // One sighting shot more before them: the file rewritten.
         writeShots(QStringList{sighting} + (code == QLatin1String("2") ? QStringList{sighting} : QStringList{}) + kurz);
         host.box.clear();
         tick();
-        EXPECT_TRUE(host.box.contains(QStringLiteral("Nouveau fichier de données de tir: lecture depuis la ligne 1")));
+        EXPECT_FALSE(host.box.filter(QStringLiteral("fichier de données de tir récrit")).isEmpty())
+            << host.box.join(u'\n').toStdString();
         EXPECT_TRUE(host.box.filter(QStringLiteral("inconnu")).isEmpty()) << host.box.join(u'\n').toStdString();
         EXPECT_EQ(onlineDb->scalar(QStringLiteral("SELECT Count(*) FROM ungelesen")).toInt(), 0);
         EXPECT_EQ(onlineCount(), 6);
