@@ -145,13 +145,18 @@ std::optional<qint64> readLastUnder(db::Connection& onlineDb, const QString& pat
 // The table of the lines that move, empty.
 db::Connection& movingTable(db::Connection& onlineDb)
 {
-    onlineDb.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS umzug (stelle INTEGER, kette INTEGER, neuStelle"
-                                    " INTEGER, neuKette INTEGER, PRIMARY KEY (stelle, kette))"));
+    onlineDb.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS umzug (stelle INTEGER, kette INTEGER, neuDatei INTEGER,"
+                                    " neuStelle INTEGER, neuKette INTEGER, PRIMARY KEY (stelle, kette))"));
     onlineDb.execute(QStringLiteral("DELETE FROM temp.umzug"));
     return onlineDb;
 }
 
-// Moves what was kept of each line read matched to a line of the file to that line's place and chain.
+// A place no file's line begins at, for the tables keyed by their place while their lines move.
+constexpr qint64 kOutOfTheWay = qint64(1) << 52;
+
+// Moves what was kept of lines read of a file's record to where each is now: a line of the file, by its
+// place and chain; or, for a line the file no longer holds, a place within the line before it there (no
+// line begins there, and the lines kept in their order stay in it), or another record.
 class Moving {
 public:
     Moving(db::Connection& onlineDb, qint64 datei)
@@ -159,41 +164,94 @@ public:
         , m_datei(datei)
     {
     }
-    void add(const ReadLine& from, const FileLine& to)
+    void to(const ReadLine& from, qint64 datei, qint64 place, qint64 chain)
     {
-        if (from.place == to.place && from.chain == to.chain)
+        if (datei == m_datei && from.place == place && from.chain == chain)
             return;
-        m_insert.execute({from.place, from.chain, to.place, to.chain});
+        m_insert.execute({from.place, from.chain, datei, place, chain});
         ++m_moved;
     }
     // Every kept line of the file's record, by its place and chain. A table keyed by its place takes its
-    // lines first out of the way (to a negative place), so that no line meets one not yet moved.
+    // lines first out of the way, so that no line meets one not yet moved.
     void moveKept()
     {
         if (m_moved == 0)
             return;
         for (const char* table : {"online", "ungelesen", "altgelesen"})
-            m_db.execute(QStringLiteral("UPDATE %1 SET stelle = m.neuStelle, kette = m.neuKette FROM temp.umzug m"
-                                        " WHERE %1.datei = ? AND %1.stelle = m.stelle AND %1.kette = m.kette")
+            m_db.execute(QStringLiteral("UPDATE %1 SET datei = m.neuDatei, stelle = m.neuStelle, kette = m.neuKette"
+                                        " FROM temp.umzug m WHERE %1.datei = ? AND %1.stelle = m.stelle AND %1.kette = m.kette")
                              .arg(QLatin1String(table)),
                          {m_datei});
         for (const char* table : {"wiederholt", "wiedergelesen"}) {
-            m_db.execute(QStringLiteral("UPDATE %1 SET stelle = -1 - m.neuStelle, kette = m.neuKette FROM temp.umzug m"
-                                        " WHERE %1.datei = ? AND %1.stelle = m.stelle AND %1.kette = m.kette")
+            m_db.execute(QStringLiteral("UPDATE %1 SET datei = m.neuDatei, stelle = m.neuStelle + ?, kette = m.neuKette"
+                                        " FROM temp.umzug m WHERE %1.datei = ? AND %1.stelle = m.stelle AND %1.kette = m.kette")
                              .arg(QLatin1String(table)),
-                         {m_datei});
-            m_db.execute(QStringLiteral("UPDATE %1 SET stelle = -1 - stelle WHERE datei = ? AND stelle < 0").arg(QLatin1String(table)),
-                         {m_datei});
+                         {kOutOfTheWay, m_datei});
+            m_db.execute(QStringLiteral("UPDATE %1 SET stelle = stelle - ? WHERE stelle >= ?").arg(QLatin1String(table)),
+                         {kOutOfTheWay, kOutOfTheWay / 2});
         }
+        m_db.execute(QStringLiteral("DELETE FROM temp.umzug"));
     }
 
 private:
     db::Connection& m_db;
     qint64 m_datei;
-    db::Statement m_insert{m_db, QStringLiteral("INSERT OR IGNORE INTO temp.umzug (stelle, kette, neuStelle, neuKette)"
-                                                " VALUES (?, ?, ?, ?)")};
+    db::Statement m_insert{m_db, QStringLiteral("INSERT OR IGNORE INTO temp.umzug (stelle, kette, neuDatei, neuStelle, neuKette)"
+                                                " VALUES (?, ?, ?, ?, ?)")};
     size_t m_moved = 0;
 };
+
+// Where the lines read that the file no longer holds (or not whole) go, in their order: before its first
+// line (a negative place), or within the line of the file that the line before them read is now; where
+// that line has too few bytes for them, or it is not whole, into a record of the file as it was (laenge,
+// kette), which keeps them apart and after the lines read with them. Returns where each went (record and
+// place), by line read; none for a line the file holds.
+std::vector<std::optional<std::pair<qint64, qint64>>> placeLinesGone(db::Connection& onlineDb, qint64 datei,
+                                                                     const std::vector<ReadLine>& read,
+                                                                     const ShotFile& file, const Pairs& matched,
+                                                                     Moving& moving)
+{
+    std::vector<std::optional<std::pair<qint64, qint64>>> went(read.size());
+    const auto go = [&](size_t i, qint64 to, qint64 place) {
+        moving.to(read[i], to, place, read[i].chain);
+        went[i] = std::pair(to, place);
+    };
+    std::vector<std::optional<size_t>> now(read.size());
+    for (const auto& [i, j] : matched)
+        if (j < file.size())
+            now[i] = j;
+    qint64 apart = 0;
+    const auto recordApart = [&] {
+        if (apart == 0) {
+            const std::optional<db::Row> was
+                = onlineDb.queryOne(QStringLiteral("SELECT laenge, kette FROM dateien WHERE id = ?"), {datei});
+            onlineDb.execute(QStringLiteral("INSERT INTO dateien (laenge, kette) VALUES (?, ?)"), {was->at(0), was->at(1)});
+            apart = onlineDb.lastInsertId();
+            onlineDb.execute(QStringLiteral("INSERT INTO lesungen (datenbank, datei) SELECT datenbank, ? FROM lesungen"
+                                            " WHERE datei = ? GROUP BY datenbank ORDER BY Min(id)"),
+                             {apart, datei});
+        }
+        return apart;
+    };
+    size_t first = 0;
+    while (first < read.size() && !now[first])
+        ++first;
+    std::optional<size_t> after; // the line of the file the last line matched is now
+    qint64 within = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (now[i]) {
+            after = now[i];
+            within = 0;
+        } else if (i < first) {
+            go(i, datei, qint64(i) - qint64(first));
+        } else if (const FileLine* line = after ? &file.lines()[*after] : nullptr; line && line->place + 1 + within < line->end) {
+            go(i, datei, line->place + 1 + within++);
+        } else {
+            go(i, recordApart(), read[i].place);
+        }
+    }
+    return went;
+}
 
 // The place each festival reads on from, where it stood in the file before: after the last line it had
 // read there that the file holds now. The same for what an earlier version's reading had reached.
@@ -249,10 +307,10 @@ void finishAwaitedLines(db::Connection& onlineDb, const ShotFile& file)
             continue; // not whole yet
         db::Transaction t(onlineDb);
         if (file.print(*line) == r.at(4).toInt()) {
-            Moving moving(onlineDb, r.at(0).toInt());
-            moving.add({r.at(1).toInt(), r.at(2).toInt(), r.at(4).toInt()}, file.lines()[*line]);
-            moving.moveKept();
             const FileLine& l = file.lines()[*line];
+            Moving moving(onlineDb, r.at(0).toInt());
+            moving.to({r.at(1).toInt(), r.at(2).toInt(), r.at(4).toInt()}, r.at(0).toInt(), l.place, l.chain);
+            moving.moveKept();
             onlineDb.execute(QStringLiteral("UPDATE parameter SET Anzahl = Anzahl + 1, Versatz = ?, Kette = ? WHERE Versatz = ?"
                                             " AND Kette = ?"),
                              {l.end, l.chain, l.place, file.chainBefore(*line)});
@@ -292,13 +350,12 @@ std::optional<Rewritten> recogniseRewritten(db::Connection& onlineDb, const Shot
 
     const qint64 readEnd = onlineDb.scalar(QStringLiteral("SELECT laenge FROM dateien WHERE id = ?"), {*before}).toInt();
     db::Transaction t(onlineDb);
-    {
-        Moving moving(onlineDb, *before);
-        for (const auto& [i, j] : matched)
-            if (j < file.size())
-                moving.add(read[i], file.lines()[j]);
-        moving.moveKept();
-    }
+    Moving moving(onlineDb, *before);
+    for (const auto& [i, j] : matched)
+        if (j < file.size())
+            moving.to(read[i], *before, file.lines()[j].place, file.lines()[j].chain);
+    const auto went = placeLinesGone(onlineDb, *before, read, file, matched, moving);
+    moving.moveKept();
     moveResumePoints(onlineDb, read, readEnd, file, matched);
     // The record is the file as it is now; the look over its lines is looked for anew.
     onlineDb.execute(QStringLiteral("UPDATE dateien SET laenge = ?, kette = ?, pfad = ?, blick = NULL WHERE id = ?"),
@@ -308,10 +365,13 @@ std::optional<Rewritten> recogniseRewritten(db::Connection& onlineDb, const Shot
     onlineDb.execute(QStringLiteral("DELETE FROM blickletzte WHERE datei = ?"), {*before});
     keepRewrittenLines(onlineDb, *before, file);
     onlineDb.execute(QStringLiteral("DELETE FROM ausstehend WHERE datei = ?"), {*before});
+    // The last line, matched while its end is not written, waits where placeLinesGone put it.
     if (!matched.empty() && matched.back().second == file.size()) {
         const ReadLine& last = read[matched.back().first];
-        onlineDb.execute(QStringLiteral("INSERT INTO ausstehend (datei, stelle, kette, bei, fingerabdruck) VALUES (?, ?, ?, ?, ?)"),
-                         {*before, last.place, last.chain, file.size() == 0 ? qint64(0) : file.lines().back().end, last.print});
+        const auto& at = went[matched.back().first];
+        if (at && at->first == *before)
+            onlineDb.execute(QStringLiteral("INSERT INTO ausstehend (datei, stelle, kette, bei, fingerabdruck) VALUES (?, ?, ?, ?, ?)"),
+                             {*before, at->second, last.chain, file.size() == 0 ? qint64(0) : file.lines().back().end, last.print});
     }
     t.commit();
 
