@@ -3,6 +3,7 @@
 #include "exchange/OnlineFiles.h"
 
 #include "exchange/OnlineLines.h"
+#include "exchange/OnlineLook.h"
 #include "platform/db/Connection.h"
 
 #include <algorithm>
@@ -23,14 +24,14 @@ namespace {
 enum Source { FromShot = 0, FromUnread = 1, FromEarlier = 2, FromWritten = 3 };
 
 // Every kept line, in one shape: part, fingerprint, place, chain, source, state (a shot's transfer
-// state; the number of equal lines an earlier version's record stands for), exercise, series. ?1: the
-// files as a list.
+// state; the number of equal lines an earlier version's record stands for), exercise, series, file. ?1:
+// the files as a list.
 const char* const kKeptIn
-    = "SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online"
+    = "SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie, datei FROM online"
       " WHERE datei IN (SELECT value FROM json_each(?1)) AND transferiert <> 3 AND %1"
-      " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen"
+      " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie, datei FROM ungelesen"
       " WHERE datei IN (SELECT value FROM json_each(?1)) AND %2"
-      " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
+      " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL, datei FROM altgelesen"
       " WHERE datei IN (SELECT value FROM json_each(?1)) AND %2";
 
 // The lines kept in the files given from a place (?2) on.
@@ -56,13 +57,13 @@ QString keptOfContentIn()
 // The lines kept in no file known (an earlier version's) whose content is one of a list (?1).
 QString keptOfContentWithoutFile()
 {
-    return QStringLiteral("SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie FROM online"
+    return QStringLiteral("SELECT datenbank, zeile, stelle, kette, 0, transferiert, UebungID, serie, NULL FROM online"
                           " WHERE datei IS NULL AND transferiert <> 3 AND zeile IN (SELECT value FROM json_each(?1))"
-                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie FROM ungelesen"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 1, 0, NULL, serie, NULL FROM ungelesen"
                           " WHERE datei IS NULL AND fingerabdruck IN (SELECT value FROM json_each(?1))"
-                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL FROM altgelesen"
+                          " UNION ALL SELECT datenbank, fingerabdruck, stelle, kette, 2, 0, NULL, NULL, NULL FROM altgelesen"
                           " WHERE datei IS NULL AND fingerabdruck IN (SELECT value FROM json_each(?1))"
-                          " UNION ALL SELECT datenbank, zeile, NULL, NULL, 3, anzahl, NULL, NULL FROM geschrieben"
+                          " UNION ALL SELECT datenbank, zeile, NULL, NULL, 3, anzahl, NULL, NULL, NULL FROM geschrieben"
                           " WHERE zeile IN (SELECT value FROM json_each(?1))");
 }
 
@@ -75,6 +76,7 @@ struct Kept {
     qint64 state = 0;
     qint64 exercise = 0;
     qint64 serie = 0;
+    qint64 datei = 0;
     // The open part's own reading: a shot waiting or taken, or a kept line.
     bool own() const { return (source == FromShot && (state == 0 || state == -1)) || source == FromUnread; }
     // The series (or kind of kept line) within its part.
@@ -102,6 +104,7 @@ Kept keptOf(const db::Row& r)
     k.state = r.at(5).toInt();
     k.exercise = r.at(6).toInt();
     k.serie = r.at(7).toInt();
+    k.datei = r.at(8).toInt();
     return k;
 }
 
@@ -230,10 +233,69 @@ void ownLetGo(db::Connection& onlineDb, const KeptWhere& where, const QString& p
     }
 }
 
+// The file read last before the file read now, of those it does not begin with.
+std::optional<qint64> fileReadLast(db::Connection& onlineDb, const std::vector<qint64>& elsewhere)
+{
+    const std::optional<db::Row> r = onlineDb.queryOne(
+        QStringLiteral("SELECT datei FROM lesungen WHERE datei IN (SELECT value FROM json_each(?)) ORDER BY id DESC LIMIT 1"),
+        {numberList(elsewhere)});
+    if (!r)
+        return std::nullopt;
+    return r->at(0).toInt();
+}
+
+// The lines of a next file that it holds too few pairs of their code of to judge (fewer than two), by
+// content: the code each is of.
+std::map<qint64, QByteArray> unjudgedIn(const ShotFile& file, const ColumnMap& columns, const Keepers& keepers,
+                                        const std::set<qint64>& told)
+{
+    std::map<qint64, QByteArray> out;
+    const Look& look = file.look(columns);
+    for (size_t i = keepers.from(); i < file.size(); ++i) {
+        if (keepers.all()[i - keepers.from()].part != 0 || told.count(file.print(i)))
+            continue;
+        const std::optional<ShotFields> shot = shotFieldsOf(file.raw(i), columns);
+        if (!shot)
+            continue;
+        const Look::Code* code = look.code(shot->code);
+        if (!code || code->pairs < 2)
+            out.emplace(file.print(i), shot->code.toByteArray());
+    }
+    return out;
+}
+
+// The lines equal to a line of the file read last before a next file, of a code whose fields told shots
+// apart in that file, where the next file holds too few pairs of that code to judge: that line read again
+// (a scoring system that begins its next file with the last line it wrote).
+std::vector<db::Row> readAgainAtTheTop(db::Connection& onlineDb, const KeptWhere& where, const ColumnMap& columns,
+                                       const Keepers& keepers, const std::set<qint64>& told)
+{
+    const std::map<qint64, QByteArray> unjudged = unjudgedIn(keepers.file(), columns, keepers, told);
+    if (unjudged.empty())
+        return {};
+    const std::optional<qint64> before = fileReadLast(onlineDb, where.elsewhere);
+    if (!before)
+        return {};
+    std::set<qint64> prints;
+    for (const auto& [print, code] : unjudged)
+        prints.insert(print);
+    const std::vector<Look::Code> codes = looksKept(onlineDb, {*before})[*before];
+    Look look;
+    look.restore(codes, 0, {});
+    std::vector<db::Row> out;
+    for (db::Row& r : onlineDb.query(keptOfContentIn(), {numberList(std::vector<qint64>{*before}), numberList(prints)})) {
+        const Look::Code* code = look.code(unjudged.at(r.at(1).toInt()));
+        if (code && code->tells())
+            out.push_back(std::move(r));
+    }
+    return out;
+}
+
 // The lines kept by their content that may be lines of the file read now no part keeps by its place:
 // an earlier version's without a file, and those of a next file's files before it, where a field tells a
-// shot sent again from a second shot of the same value in the file read now. Where none does, a line of
-// a next file is a new line whatever line read before it equals: a second shot of that value, in a next
+// shot sent again from a second shot of the same value in the file read now, or where it holds too few
+// pairs of the line's code to judge and the fields told in the file read last before it. Elsewhere a line
+// of a next file is a new line whatever line read before it equals: a second shot of that value, in a next
 // file of the seven fields only.
 std::vector<db::Row> keptByContent(db::Connection& onlineDb, const KeptWhere& where, const ColumnMap& columns,
                                    const Keepers& keepers)
@@ -253,6 +315,8 @@ std::vector<db::Row> keptByContent(db::Connection& onlineDb, const KeptWhere& wh
                 = onlineDb.query(keptOfContentIn(), {numberList(where.elsewhere), numberList(told)});
             rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
+        std::vector<db::Row> atTheTop = readAgainAtTheTop(onlineDb, where, columns, keepers, told);
+        rows.insert(rows.end(), std::make_move_iterator(atTheTop.begin()), std::make_move_iterator(atTheTop.end()));
     }
     return rows;
 }
