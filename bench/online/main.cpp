@@ -10,8 +10,10 @@
 // festival keeps 200,000 waiting shots (20,000 series in progress) while the first has one series in
 // progress: its tick that finds nothing new. Then a third festival's tick that judges 500 lines held back
 // as shots sent again behind 50,000 lines, once the field that told them apart tells nothing, beside the
-// same tick without them. The last line reads "tick_s=… tick1000_s=… idle_s=… tick2_s=… idle2_s=…
-// split_s=… splitidle_s=… waitidle_s=… held_s=… heldbase_s=…", in seconds of wall time.
+// same tick without them. Then a fourth festival's first reading of a file of 200,000 lines, and the tick
+// after that file was rewritten under its path with a line put in front. The last line reads "tick_s=…
+// tick1000_s=… idle_s=… tick2_s=… idle2_s=… split_s=… splitidle_s=… waitidle_s=… held_s=… heldbase_s=…
+// first_s=… rewrite_s=…", in seconds of wall time.
 
 #include "exchange/OnlineImport.h"
 #include "platform/db/Connection.h"
@@ -273,9 +275,36 @@ int main(int argc, char** argv)
     const double heldBaseSeconds = heldTick(QStringLiteral("heldbase"), false);
     if (heldSeconds < 0 || heldBaseSeconds < 0)
         return 1;
+
+    // A fourth festival's first reading of a file of 200,000 lines (its 10,000 series written), beside the
+    // tick after the file was rewritten under its path with a sighting shot put in front of its lines:
+    // every line read moves, and only the sighting shot is read.
+    const QString fourthPath = dir.filePath(QStringLiteral("fourth.mdb"));
+    if (!QFile::copy(programDir + QStringLiteral("/gewehr.qxm"), fourthPath)) {
+        std::fprintf(stderr, "bench_online: templates missing beside the program\n");
+        return 1;
+    }
+    QFile::setPermissions(fourthPath, QFile::permissions(fourthPath) | QFileDevice::WriteOwner);
+    db::Connection fourth(fourthPath);
+    festival(fourth, 700000);
+    const auto rewriteDb = fresh(QStringLiteral("rewritten"));
+    setup.logPath = dir.filePath(QStringLiteral("Online rewritten.log"));
+    append([&](QFile& f) { appendSeries(f, 700001, kShooters, 2); });
+    const double firstSeconds = timed(*rewriteDb, fourth, kShooters * kShots, kShooters);
+    {
+        QFile f(setup.shotFile);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray lines = f.readAll();
+        f.close();
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(line(700001, 0, 2, "0") + lines);
+    }
+    const double rewriteSeconds = firstSeconds < 0 ? -1.0 : timed(*rewriteDb, fourth, 1, 0);
+    if (rewriteSeconds < 0)
+        return 1;
     std::printf("tick_s=%.3f tick1000_s=%.3f idle_s=%.3f tick2_s=%.3f idle2_s=%.3f split_s=%.3f splitidle_s=%.3f"
-                " waitidle_s=%.3f held_s=%.3f heldbase_s=%.3f\n",
+                " waitidle_s=%.3f held_s=%.3f heldbase_s=%.3f first_s=%.3f rewrite_s=%.3f\n",
                 seconds, manySeconds, idleSeconds, otherSeconds, otherIdleSeconds, splitSeconds, splitIdleSeconds,
-                waitIdleSeconds, heldSeconds, heldBaseSeconds);
+                waitIdleSeconds, heldSeconds, heldBaseSeconds, firstSeconds, rewriteSeconds);
     return 0;
 }
