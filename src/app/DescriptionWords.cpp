@@ -230,13 +230,15 @@ const std::vector<Label>& labels()
         // A day: a month, where the number can be one ("25 mai", "fevrier 25").
         {Side::Before, Aside::Date, true, monthWords(), {}},
         {Side::After, Aside::Date, true, {}, QStringLiteral("\\s*(") + monthWords() + QStringLiteral(")(?!\\p{L})")},
-        // A passage's, a series', a group's number, or a number ("Stich 12", "Gruppe 3", "Nr. 4").
+        // A group's, a team's or a relief's number, or a number ("Gruppe 3", "Nr. 4"); then a passage's or
+        // a series' ("Stich 12").
         {Side::Before,
          Aside::Numbering,
          true,
-         QStringLiteral("stich|passe|passage|serie|série|series|gruppe|groupe|gruppo|group|équipe|equipe|team|squadra"
-                        "|ablösung|relève|releve|nummer|numéro|numero|number|nr|no|n°"),
+         QStringLiteral("gruppe|groupe|gruppo|group|équipe|equipe|team|squadra|ablösung|relève|releve|nummer"
+                        "|numéro|numero|number|nr|no|n°"),
          {}},
+        {Side::Before, Aside::Numbering, true, QStringLiteral("stich|passe|passage|serie|série|series"), {}},
         {Side::Before, Aside::Amount, true, currencyWords(), {}},
         {Side::Before, Aside::Fee, false, QStringLiteral("einsatz|startgeld|mise|finance|tassa|quota|fee"), {}},
         {Side::Before,
@@ -362,7 +364,7 @@ const Label& labelOf(Side side, Aside reason)
 // index ("Stich 12", "Gruppe 3", "Nr. 4"): what follows is its number.
 bool numberingBefore(const QString& text, qsizetype start)
 {
-    return labelBefore(labelOf(Side::Before, Aside::Numbering), text, start);
+    return labelEnding(QStringView(text).left(start), {Aside::Numbering}) != Aside::None;
 }
 
 namespace {
