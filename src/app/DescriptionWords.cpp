@@ -35,6 +35,12 @@ QString runStandTargetOrLane()
     return labelOf(Side::Before, Aside::Lane).words + QStringLiteral("|lauf|l\u00e4ufe|laeufe");
 }
 
+// Words that name only as a word of their own, never as a part of another ("LG", not "Alpen").
+QString asAWord(const char* words)
+{
+    return QStringLiteral("(?<!\\p{L})(") + QString::fromUtf8(words) + QStringLiteral(")(?!\\p{L})");
+}
+
 } // namespace
 
 const std::vector<Weapon>& weapons()
@@ -44,26 +50,33 @@ const std::vector<Weapon>& weapons()
     static const QString begun
         = QStringLiteral("(?!\\p{L}*(") + runStandTargetOrLane() + QStringLiteral(")(?!\\p{L}))\\p{L}*");
     static const std::vector<Weapon> all = {
-        {QStringLiteral("luft") + begun
-             + QStringLiteral("|lg|lp|air\\s+(rifle|pistol)|(pistolet|fusil|carabine)\\s+(\u00e0|a)\\s+air"
+        {QStringLiteral("luft") + begun + QLatin1Char('|') + asAWord("lg|lp")
+             + QStringLiteral("|air\\s+(rifle|pistol)|(pistolet|fusil|carabine)\\s+(\u00e0|a)\\s+air"
                               "(\\s+comprim[\u00e9e]e?)?|(pistola|fucile|carabina)\\s+ad\\s+aria(\\s+compressa)?"
                               "|aria\\s+compressa|air\\s+comprim[\u00e9e]e?"),
          QStringLiteral("luft\\p{L}*(gewehre|pistolen)|air\\s+(rifles|pistols)|(pistolets|fusils|carabines)\\s+"
                         "(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?|(pistole|fucili|carabine)\\s+ad\\s+aria"
                         "(\\s+compressa)?"),
+         {},
          {10}},
         {QStringLiteral("armbrust|arbal[\u00e8e]te|balestra|crossbow"),
          QStringLiteral("armbr[\u00fcu]e?ste|arbal[\u00e8e]tes|balestre|crossbows"),
+         {},
          {10, 30}},
         {QStringLiteral("\\p{L}*sturmgewehr|stgw|karabiner|mousqueton|moschetto|ordonnanzgewehr"),
          QStringLiteral("\\p{L}*sturmgewehre|mousquetons|moschetti|ordonnanzgewehre"),
+         {},
          {300}},
-        {QStringLiteral("kk|kleinkaliber") + begun, QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"), {50, 25}},
+        {asAWord("kk") + QStringLiteral("|kleinkaliber") + begun, QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"),
+         {},
+         {50, 25}},
         {QStringLiteral("\\p{L}*gewehr|fusil|fucile|rifle|carabine|carabina"),
          QStringLiteral("\\p{L}*gewehre|fusils|fucili|rifles|carabines"),
+         QStringLiteral("gew\\.?"),
          {300, 50, 10}},
         {QStringLiteral("\\p{L}*pistole|pistolet|pistola|pistol|revolver"),
          QStringLiteral("\\p{L}*pistolen|pistolets|pistols|revolvers"),
+         QStringLiteral("pist\\.?"),
          {50, 25, 10}},
     };
     return all;
@@ -231,7 +244,8 @@ const std::vector<Label>& labels()
         {Side::Before, Aside::Date, true, monthWords(), {}},
         {Side::After, Aside::Date, true, {}, QStringLiteral("\\s*(") + monthWords() + QStringLiteral(")(?!\\p{L})")},
         // A group's, a team's or a relief's number, or a number ("Gruppe 3", "Nr. 4"); then a passage's or
-        // a series' ("Stich 12").
+        // a series' ("Stich 12"). Only the first say so also as the rest of a word that begins with a
+        // weapon's name ("Gewehrgruppe 3"): "Pistolenstich 25" is the pistol's passage at its distance.
         {Side::Before,
          Aside::Numbering,
          true,
@@ -422,6 +436,23 @@ QString distanceWords()
     return QStringLiteral("\\p{L}*distanz\\p{L}*(\\s+di\\s+tiro)?|distances?(\\s+de\\s+tir)?");
 }
 
+// What the rest of a word that begins with a weapon's name may name, as the labels name it, so that the
+// word names no weapon: a run, a stand, a target or a lane, a fee, a group or a number ("Gewehrstand",
+// "Pistoleneinsatz", "Gewehrgruppe"; the first of the numbering rows).
+QString noWeaponAfter()
+{
+    return runStandTargetOrLane() + QLatin1Char('|') + labelOf(Side::Before, Aside::Fee).words + QLatin1Char('|')
+           + labelOf(Side::Before, Aside::Numbering).words;
+}
+
+// A word that holds one of the names, alone or with letters before or after it, unless it ends with what
+// makes it no weapon's ("Luftgewehr", "Pistolenstich", "Feldarmbrust"; not "Gewehrstand").
+QString holdingAName(const QString& names)
+{
+    return QStringLiteral("(?<!\\p{L})(?!\\p{L}*(") + noWeaponAfter() + QStringLiteral(")(?!\\p{L}))\\p{L}*(") + names
+           + QStringLiteral(")\\p{L}*");
+}
+
 } // namespace
 
 // Whether a weapon's name stands right before a text's end ("Pistole 25", "Luftgewehr 10"), also
@@ -437,19 +468,19 @@ bool weaponOrDistanceBefore(QStringView text, std::optional<int> metres)
         "|schnellfeuer|feu\\s+rapide|fuoco\\s+rapido|rapid\\s+fire|jugend|junioren|jeunesse|jeunes|juniors?"
         "|giovani|youth|auflage|aufgelegt|appui|appoggio|rested|sport|standard|duell|zentralfeuer|ordonnanz)"
         "(?!\\p{L}))*\\s*$");
-    static const QRegularExpression named(
-        QStringLiteral("(?<!\\p{L})(\\p{L}*(gewehr|pistol|fusil|fucil|karabiner|armbrust|arbal\u00e8t|arbalet|balestr"
-                       "|revolver|carabin|mousqueton|moschett|kleinkaliber|rifle|crossbow|stgw)"
-                       "(?!\\p{L}*(")
-            + runStandTargetOrLane()
-            + QStringLiteral(
-                "|einsatz|startgeld|nummer|gruppe)(?!\\p{L}))\\p{L}*|lg|lp|kk"
-                "|pist\\.?|gew\\.?|(pistolets?|fusils?|carabines?)\\s+(\u00e0|a)\\s+air(\\s+comprim[\u00e9e]e?s?)?"
-                "|(pistol[ae]|fucil[ei]|carabin[ae])\\s+ad\\s+aria(\\s+compressa)?|aria\\s+compressa"
-                "|air\\s+comprim[\u00e9e]e?|")
-            + distanceWords() + QStringLiteral(")")
-            + setOff,
-        kWordOptions);
+    static const QRegularExpression named = [] {
+        QStringList names;
+        QStringList shortened;
+        for (const Weapon& w : weapons()) {
+            names << w.names << w.plurals;
+            if (!w.shortened.isEmpty())
+                shortened << w.shortened;
+        }
+        return QRegularExpression(QStringLiteral("(") + holdingAName(names.join(QLatin1Char('|')))
+                                      + QStringLiteral("|(?<!\\p{L})(") + shortened.join(QLatin1Char('|'))
+                                      + QLatin1Char('|') + distanceWords() + QStringLiteral("))") + setOff,
+                                  kWordOptions);
+    }();
     static const QRegularExpression pistol(QStringLiteral("(?<!\\p{L})p") + setOff, kWordOptions);
     static const QRegularExpression rifle(QStringLiteral("(?<!\\p{L})g") + setOff, kWordOptions);
     // After a word that is numbered or lettered, the letter is that word's ("Stand P 25", "Kat. G 50").

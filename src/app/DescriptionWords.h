@@ -34,9 +34,12 @@ const Distance* distanceAt(std::optional<int> metres);
 // weapon's name may be its distance ("Pistole 25", "25 Pistole"); one before its name in the plural
 // ("10 Gewehre", "10 fusils"), or before a weapon not shot at it ("25 Stgw", "25 Gewehr"), counts
 // weapons. The first that matches a word tells which weapon it names ("Luftgewehr" is an air gun's).
+// Right before a number, a word that holds a name with letters before or after it names the weapon
+// too ("Pistolenstich 25"), but for a name written as a word of its own ("LG").
 struct Weapon {
-    QString names;   // alternatives of a regular expression, in the singular
-    QString plurals; // likewise, in the plural
+    QString names;     // alternatives of a regular expression, in the singular
+    QString plurals;   // likewise, in the plural
+    QString shortened; // written short, read only right before its number ("Pist. 25", "Gew. 300")
     std::vector<int> at;
 };
 
