@@ -141,6 +141,7 @@ QString reasonText(Aside why)
     case Aside::ShootingName:
     case Aside::Offered:
     case Aside::Hedged:
+    case Aside::UpTo:
         return {};
     }
     return {};
@@ -297,6 +298,8 @@ const std::vector<Label>& labels()
         // A choice and a hedge, before the distance they offer ("oder 50", "evtl. 50").
         {Side::Before, Aside::Offered, false, offeringWords(), {}},
         {Side::Before, Aside::Hedged, false, hedgeWords(), {}},
+        // "Up to", which joins two numbers into a span and, before one alone, bounds it ("Jugend bis 20").
+        {Side::Before, Aside::UpTo, false, QStringLiteral("bis"), {}},
     };
     return all;
 }

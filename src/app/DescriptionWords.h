@@ -93,11 +93,13 @@ enum class Aside {
     TenWithoutWeapon,
     Anniversary,
     // No reasons, but what the words of the label table that set no number aside say of the number
-    // after them: the word for shooting, a shooting's or a competition's name, a choice, a hedge.
+    // after them: the word for shooting, a shooting's or a competition's name, a choice, a hedge, the
+    // word for up to.
     ShootingWord,
     ShootingName,
     Offered,
     Hedged,
+    UpTo,
 };
 
 QString reasonText(Aside why);

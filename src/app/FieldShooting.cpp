@@ -130,42 +130,68 @@ private:
                 ++last;
             setAsideInList(first, last);
         }
-        // Such a number is what the word before it says, beside a distance too ("Einsatz 30, 300 m"), or
-        // a weapon's model ("Stgw 90, 300 m").
+        // Such a number, and those of its kind joined before it, are what the word before them says,
+        // beside a distance too ("Einsatz 30, 300 m", "Fr. 20/30, 300 m"), or a weapon's models ("Stgw 90,
+        // 300 m", "Stgw 57/90, 300 m").
         for (size_t i = 0; i + 1 < m_numbers.size(); ++i)
             if (m_aside[i] == Aside::NoDistanceNamedSo && inMetres[i + 1] && theWordsNumber(i)) {
-                const QStringView before = QStringView(m_text).left(m_numbers[i].head);
-                const Aside label
-                    = labelEnding(before, {Aside::Fee, Aside::Lane, Aside::Category, Aside::Time, Aside::Anniversary});
-                m_aside[i] = label != Aside::None ? label
-                             : weaponOrDistanceBefore(before, m_numbers[i].value) ? Aside::Name
-                                                                                  : Aside::NoDistanceNamedSo;
+                const size_t first = firstJoinedOfItsKind(i);
+                const QStringView before = QStringView(m_text).left(m_numbers[first].head);
+                Aside label = labelEnding(before, {Aside::Fee, Aside::Lane, Aside::Category, Aside::Time, Aside::Anniversary});
+                if (label == Aside::None)
+                    label = weaponOrDistanceBefore(before, m_numbers[first].value) ? Aside::Name : Aside::NoDistanceNamedSo;
+                for (size_t k = first; k <= i; ++k)
+                    if (m_aside[k] == Aside::NoDistanceNamedSo)
+                        m_aside[k] = label;
             }
     }
 
     // A number without its unit that no distance is named by (not 300, 50, 25 or 10), right before the
-    // next by a comma, a slash, a semicolon, a colon or a blank, after a word or a year: what that word
-    // says (a fee, a lane, a rank, an age, an anniversary, a category) or a weapon's model, not a
-    // distance listed before the next ("Fr. 20, 300 m", "Stgw 90, 300 m", "Jubiläum 75, 300 m"). At the
-    // start, after the word for shooting or for a distance, after a weapon shot at it, after a word
-    // that joins, or in a list that goes on from another number, it may be one ("100, 300 m", "Tir
-    // 100, 300 m", "Armbrust 30, 10 m", "evtl. 100, 300 m", "Gewehr 300 m, 100, 50 m").
+    // next by a comma, a slash, a semicolon, a colon, a dash or a blank, after a word, a shooting's name
+    // or a year: what that word says (a fee, a lane, a rank, an age, an anniversary, a category) or a
+    // weapon's model, not a distance listed before the next ("Fr. 20, 300 m", "Stgw 90, 300 m", "Jubiläum
+    // 75, 300 m", "Endschiessen 14, 300 m", "Stgw 57 - 300 m"); so are such numbers joined to it, however
+    // but by a blank alone, after such a word ("Stgw 57/90, 300 m", "Stand 11-14, 300 m", "Fr. 20, 30,
+    // 300 m"). At the start, after the word for shooting or for a distance, after a weapon shot at it,
+    // after a word that joins but "bis", or in a list that goes on from another number, it may be one
+    // ("100, 300 m", "Tir 100, 300 m", "Armbrust 30, 10 m", "evtl. 100, 300 m", "Gewehr 300 m, 100, 50
+    // m"; not "Jugend bis 20, 300 m").
     bool theWordsNumber(size_t i) const
     {
-        static const QRegularExpression bySign(QStringLiteral("^\\s*[,;/:]?\\s*$"));
+        static const QRegularExpression bySign(QStringLiteral("^\\s*[,;/:\\-\u2013\u2014]?\\s*$"));
         const NumberInText& n = m_numbers[i];
         if (const Distance* d = distanceAt(n.value); (d && d->withoutUnit) || n.unit || i + 1 == m_numbers.size()
                                                        || !bySign.match(between(i)).hasMatch())
             return false;
         // In a list that goes on from a number it is as that list is, but after a year.
-        if (joinedToTheOneBefore(i))
-            return m_numbers[i - 1].year;
-        const QStringView before = withoutSignsAtEnd(QStringView(m_text).left(n.head));
-        if (before.isEmpty() || !before.back().isLetter() || shootingBefore(before) != Shooting::None
+        const size_t first = firstJoinedOfItsKind(i);
+        if (joinedToTheOneBefore(first))
+            return m_numbers[first - 1].year;
+        const QStringView before = withoutSignsAtEnd(QStringView(m_text).left(m_numbers[first].head));
+        if (before.isEmpty() || !before.back().isLetter() || shootingBefore(before) == Shooting::Word
             || distanceWordBefore(before))
             return false;
-        const std::optional<WeaponNamed> weapon = weaponAt(lastWord(before));
-        return !(weapon && weapon->shotAt(n.value)) && !joined(lastWord(before));
+        const QStringView word = lastWord(before);
+        const std::optional<WeaponNamed> weapon = weaponAt(word);
+        return !(weapon && weapon->shotAt(m_numbers[first].value))
+               && (!joined(word) || labelEnds(labelOf(Side::Before, Aside::UpTo), word));
+    }
+
+    // A number no distance is named by without its unit, as a year is not: none of 300, 50, 25 and 10,
+    // nor a distance a weapon named is shot at (a crossbow's 30).
+    bool namesNoDistance(size_t i) const
+    {
+        const NumberInText& n = m_numbers[i];
+        const Distance* d = distanceAt(n.value);
+        return n.value && !n.unit && !n.year && !(d && (d->withoutUnit || weaponNamedShotAt(m_text, d->metres)));
+    }
+    // The first of the numbers no distance is named by joined, however but by a blank alone, to number i
+    // and to each other before it ("57" of "Stgw 57/90", "11" of "Stand 11-14"); i where none is.
+    size_t firstJoinedOfItsKind(size_t i) const
+    {
+        while (i > 0 && namesNoDistance(i) && namesNoDistance(i - 1) && joined(gap(i - 1, i)))
+            --i;
+        return i;
     }
 
     // The numbers without a unit in a list of those joined, a year or a passage's or a group's number

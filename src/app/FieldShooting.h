@@ -45,8 +45,11 @@ struct DistanceRead {
 //      ("G300", "OP300", "SM50", "LG10").
 //      A longer word glued to a number is that word and that number ("Stand10" is "Stand 10").
 //    - a number without its unit that is no distance one names so ("Stgw 90"), or joined to such a
-//      number into a span or a code ("57/03"); such a number right before a distance after a word or
-//      a year is what that word says, or a weapon's model ("Fr. 20, 300 m", "Stgw 90, 300 m").
+//      number into a span or a code ("57/03"); such a number right before a distance, by a sign or a
+//      dash, after a word, a shooting's name, "bis" or a year, is what that word says, or a weapon's
+//      model, and so are such numbers joined to it however but by a blank alone ("Fr. 20, 300 m",
+//      "Stgw 90, 300 m", "Endschiessen 14, 300 m", "Stgw 57/90, 300 m", "Jugend bis 20, 300 m", "Fr.
+//      20 - 300 m"; not "Tir 100, 300 m", "Distanz 100, 300 m").
 //    - beside a distance with its unit, or 300 however written, a 50, 25 or 10 without its unit is a
 //      date, a time, a lane, a target, a fee or a count ("Feldschiessen 300 m, Einsatz 25", "FS 300,
 //      Stand 10", "… und 25 Gruppen"), unless it is a second distance listed with it: a weapon's

@@ -382,6 +382,13 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"100, 300 m", "none", "two distances"},
         {"Gewehr 100 m, 300 m", "none", "two distances"},
         {"Armbrust 30, 10 m", "none", "two distances"},
+        // So are such numbers joined to each other however, or set off from the distance by a dash, also
+        // after a shooting's name or "bis".
+        {"Stgw 57/90, 300 m", "300", "model"},
+        {"Fr. 20 - 300 m", "300", "amount"},
+        {"Jugend bis 20, 300 m", "300", "not shot at"},
+        {"Endschiessen 14, 300 m", "300", "not shot at"},
+        {"Tir 57/90, 300 m", "none", "two distances"},
         // A shooting's name lists a 25 or a 50 set off from it by a blank, a colon or a dash; an
         // anniversary's name, a comma or a label keeps the number.
         {"Feldschiessen 50, 300 m", "none", "two distances"},

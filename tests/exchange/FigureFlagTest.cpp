@@ -245,6 +245,7 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Stand 10 Gewehr 300", true},
         {"Jubiläum 75, 300 m", true},
         {"Stgw 90, 300 m", true},
+        {"Stgw 57/90, 300 m", true},
         {"Gewehr 300, ggf. 50 Franken", true},
         {"Tir en campagne 50 m 2026", false},
         {"Tir en campagne 3000", false},
