@@ -290,11 +290,17 @@ const std::vector<Label>& labels()
          QStringLiteral("\\s*(") + currencyWords() + QStringLiteral(")(?!\\p{L})(?!\\.?\\s*\\d)")},
         // An anniversary, also as the start of a shooting's name ("Jubiläum 75", "Jubiläumsschiessen 50").
         {Side::Before, Aside::Anniversary, false, QStringLiteral("\\p{L}*(jubil|giubile|anniversa)\\p{L}*"), {}},
-        // The word for shooting, and the names of a shooting or a competition: a word ending in
-        // "schiessen" or "meisterschaft", "Tir" or "Tiro" with the words that follow it ("Tir du club").
+        // The word for shooting, and the names of a shooting, a competition or a shooting day, in four
+        // languages: a word ending in "schiessen", "meisterschaft", "wettkampf", "schiesstag",
+        // "schiessanlass" or "schiessübung" ("ß" as "ss"), "Concours", "Championnat", "Journée de tir", "Gara",
+        // "Campionato", "Giornata di tiro", "Competition", "Championship", "Shooting day", "Open day", and
+        // "Tir" or "Tiro" with the words that follow it ("Tir du club", "Tir des Rois de la Broye").
         {Side::Before, Aside::ShootingWord, false, QStringLiteral("tir|tiro|shooting|schiessen"), {}},
         {Side::Before, Aside::ShootingName, false,
-         QStringLiteral("\\p{L}*(schiessen|meisterschaft)|(tir|tiro)((\\s+|\\s*['\u2019]\\s*)\\p{L}+){1,4}"), {}},
+         QStringLiteral("\\p{L}*(schie(ss|\u00df)(en|tag|anlass|\u00fcbung|uebung)|meisterschaft|wettkampf)|concours"
+                        "|championnat|journ[\u00e9e]e\\s+de\\s+tir|gara|campionato|giornata\\s+di\\s+tiro|competition"
+                        "|championship|shooting\\s+day|open\\s+day|(tir|tiro)((\\s+|\\s*['\u2019]\\s*)\\p{L}+)+"),
+         {}},
         // A choice and a hedge, before the distance they offer ("oder 50", "evtl. 50").
         {Side::Before, Aside::Offered, false, offeringWords(), {}},
         {Side::Before, Aside::Hedged, false, hedgeWords(), {}},
@@ -540,9 +546,11 @@ QStringView withoutSignsAtEnd(QStringView text)
 Shooting shootingBefore(QStringView text)
 {
     text = withoutSignsAtEnd(text);
-    if (labelEnds(labelOf(Side::Before, Aside::ShootingWord), text))
-        return Shooting::Word;
     const QRegularExpressionMatch m = labelPattern(labelOf(Side::Before, Aside::ShootingName)).match(text);
+    // The word for shooting, unless it ends the name of a shooting day ("Journée de tir").
+    if (labelEnds(labelOf(Side::Before, Aside::ShootingWord), text)
+        && !(m.hasMatch() && m.capturedStart(1) < text.size() - lastWord(text).size()))
+        return Shooting::Word;
     if (!m.hasMatch() || labelIn(labelOf(Side::Before, Aside::Anniversary), m.capturedView(1)))
         return Shooting::None;
     // The words after "Tir" name it: none of them joins ("Tir e 50"), and the last is no weapon's name

@@ -148,10 +148,12 @@ bool hedging(QStringView between);
 bool inBrackets(QStringView before, QStringView after);
 
 // What a text ends with, its signs at the end left out: the word for shooting ("Tir", "Tiro",
-// "Shooting", "Schiessen"), the name of a shooting or a competition (a word ending in "schiessen" or
-// "meisterschaft", "Tir" or "Tiro" with the words that follow it: "Feldschiessen", "Tir du club";
-// not an anniversary's, "Jubiläumsschiessen", nor one whose last word is a weapon's name or says
-// what a number after it is: "Tir Pistolet", "Tir de groupe"), or neither.
+// "Shooting", "Schiessen"), the name of a shooting, a competition or a shooting day (a word ending in
+// "schiessen", "meisterschaft", "wettkampf", "schiesstag", "schiessanlass" or "schiessübung", their
+// words in the other languages, "Tir" or "Tiro" with the words that follow it: "Feldschiessen",
+// "Concours", "Journée de tir", "Tir du club"; not an anniversary's, "Jubiläumsschiessen", nor one
+// whose last word is a weapon's name or says what a number after it is: "Tir Pistolet", "Tir de
+// groupe"), or neither.
 enum class Shooting { None, Word, Name };
 Shooting shootingBefore(QStringView text);
 // Whether a text, its signs at the end left out, ends with the word for a distance ("Distanz",

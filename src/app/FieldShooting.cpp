@@ -431,9 +431,10 @@ private:
             return distance(first - 1) && !bare(first - 1);
         const NumberInText& n = m_numbers[first];
         // (The word for a distance is read with the weapons' names.) A shooting's name lists a 25 or a
-        // 50 set off from it by a blank, a colon or a dash alone ("Feldschiessen 50, 300 m", not
+        // 50 set off from it by a blank, a colon, a dash, a comma or a bracket opened alone
+        // ("Feldschiessen 50, 300 m", "Feldschiessen, 50, 300 m", "Feldschiessen (50, 300 m)", not
         // "Feldschiessen Fr. 25, 300 m").
-        static const QRegularExpression setOff(QStringLiteral("^(\\s+|\\s*[:\\-\u2013\u2014]\\s*)$"));
+        static const QRegularExpression setOff(QStringLiteral("^(\\s+|\\s*[:\\-\u2013\u2014,(\\[]\\s*)$"));
         const QStringView raw = QStringView(m_text).left(n.head);
         const QStringView before = withoutSignsAtEnd(raw);
         switch (shootingBefore(before)) {

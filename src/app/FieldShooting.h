@@ -63,9 +63,10 @@ struct DistanceRead {
 //      position, the word for a competition, a year or another such number follows ("Tir 300, 50",
 //      "Endschiessen 300 50", "Tir 300, 50, Einzel", not "FS 300, 25 Gruppen"), or before one where
 //      it, or the list it ends, opens the description or follows the word for shooting or for a
-//      distance or a weapon's name, or is a 25 or a 50 set off by a blank, a colon or a dash from the
-//      name of a shooting or a competition ("Tir 50, 300", "Gewehr 50, 300 m", "Feldschiessen 50, 300
-//      m", "Tir du club 50, 300 m"; not "Einsatz 25, 300 m", "Jubiläum 50, 300 m",
+//      distance or a weapon's name, or is a 25 or a 50 set off by a blank, a colon, a dash, a comma or
+//      a bracket opened from the name of a shooting, a competition or a shooting day ("Tir 50, 300",
+//      "Gewehr 50, 300 m", "Feldschiessen 50, 300 m", "Tir du club, 50, 300 m", "Schiesstag (50, 300
+//      m)", "Concours 50, 300 m"; not "Einsatz 25, 300 m", "Jubiläum 50, 300 m",
 //      "Jubiläumsschiessen 50, 300 m", "Stand 25 oder 50, 300 m"), a 10 so only where a weapon shot at
 //      10 m is named ("Gewehr 300 m, 10", not "Feldschiessen 300 m, 10"); or, written as a distance's name
 //      ("50er", "P25"), it stands next to one ("FS 300m 50er").

@@ -389,14 +389,16 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Jugend bis 20, 300 m", "300", "not shot at"},
         {"Endschiessen 14, 300 m", "300", "not shot at"},
         {"Tir 57/90, 300 m", "none", "two distances"},
-        // A shooting's name lists a 25 or a 50 set off from it by a blank, a colon or a dash; an
-        // anniversary's name, a comma or a label keeps the number.
+        // A shooting's, a competition's or a shooting day's name lists a 25 or a 50 set off from it by a
+        // blank, a colon, a dash, a comma or a bracket; an anniversary's name or a label keeps the number.
         {"Feldschiessen 50, 300 m", "none", "two distances"},
         {"Tir du club 50, 300 m", "none", "two distances"},
         {"Vereinsmeisterschaft: 25 oder 50, 300 m", "none", "two distances"},
         {"Jubiläumsschiessen 50, 300 m", "300", "anniversary"},
         {"Jubiläum 75, 300 m", "300", "anniversary"},
-        {"Feldschiessen, 50, 300 m", "300", "beside a distance"},
+        {"Feldschiessen, 50, 300 m", "none", "two distances"},
+        {"Schiesstag (50, 300 m)", "none", "two distances"},
+        {"Tir des Rois de la Broye 50, 300 m", "none", "two distances"},
         {"Tir du club Fr. 25, 300 m", "300", "amount"},
         // A choice or a hedge however written; a hedged number before what it counts or costs.
         {"Gewehr 300 / evtl. 50", "none", "two distances"},

@@ -260,6 +260,7 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Gewehr 300 (evtl. 50)", false},
         {"Tir 300, 50, Einzel", false},
         {"Endschiessen 50, 300 m", false},
+        {"Feldschiessen, 50, 300 m", false},
         {"Gewehr 300 / evtl. 50", false},
     };
     gConnection->execute(QStringLiteral("UPDATE wertung SET figur = 3 WHERE wertungID = 1"));
