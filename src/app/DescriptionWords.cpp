@@ -520,6 +520,20 @@ bool weaponNamedShotAt(const QString& text, int metres)
     return false;
 }
 
+bool weaponHeldShotAt(QStringView text, int metres)
+{
+    static const std::vector<QRegularExpression> held = [] {
+        std::vector<QRegularExpression> p;
+        for (const Weapon& w : weapons())
+            p.emplace_back(holdingAName(w.names + QLatin1Char('|') + w.plurals), kWordOptions);
+        return p;
+    }();
+    for (size_t k = 0; k < held.size(); ++k)
+        if (std::ranges::find(weapons()[k].at, metres) != weapons()[k].at.end() && held[k].match(text).hasMatch())
+            return true;
+    return false;
+}
+
 // Whether an air gun is named anywhere: its distance is 10 m however the 10 stands ("Luftgewehr, 10").
 bool airGunNamed(const QString& text)
 {

@@ -62,6 +62,9 @@ std::vector<WeaponNamed> weaponsAt(QStringView text);
 bool weaponAfter(QStringView text);
 // Whether a weapon shot at the distance is named anywhere ("Pistole 50, 25, 10": a pistol is shot at 10 m).
 bool weaponNamedShotAt(const QString& text, int metres);
+// Whether a weapon shot at the distance is named in a text, in a word of its own or as a part of one
+// ("Armbrust", "Feldarmbrust", "Arbalète de campagne"; not "Armbrustscheibe").
+bool weaponHeldShotAt(QStringView text, int metres);
 // Whether an air gun is named anywhere: its distance is 10 m however the 10 stands ("Luftgewehr, 10").
 bool airGunNamed(const QString& text);
 // Whether a weapon's name, or the word for a distance, stands right before a text's end ("Pistole

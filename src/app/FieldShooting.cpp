@@ -152,10 +152,10 @@ private:
     // weapon's model, not a distance listed before the next ("Fr. 20, 300 m", "Stgw 90, 300 m", "Jubiläum
     // 75, 300 m", "Endschiessen 14, 300 m", "Stgw 57 - 300 m"); so are such numbers joined to it, however
     // but by a blank alone, after such a word ("Stgw 57/90, 300 m", "Stand 11-14, 300 m", "Fr. 20, 30,
-    // 300 m"). At the start, after the word for shooting or for a distance, after a weapon shot at it,
-    // after a word that joins but "bis", or in a list that goes on from another number, it may be one
-    // ("100, 300 m", "Tir 100, 300 m", "Armbrust 30, 10 m", "evtl. 100, 300 m", "Gewehr 300 m, 100, 50
-    // m"; not "Jugend bis 20, 300 m").
+    // 300 m"). At the start, after the word for shooting or for a distance, after a weapon shot at it
+    // named before it, after a word that joins but "bis", or in a list that goes on from another number,
+    // it may be one ("100, 300 m", "Tir 100, 300 m", "Armbrust 30, 10 m", "Feldarmbrust 30, 10 m",
+    // "evtl. 100, 300 m", "Gewehr 300 m, 100, 50 m"; not "Jugend bis 20, 300 m").
     bool theWordsNumber(size_t i) const
     {
         static const QRegularExpression bySign(QStringLiteral("^\\s*[,;/:\\-\u2013\u2014]?\\s*$"));
@@ -171,19 +171,26 @@ private:
         if (before.isEmpty() || !before.back().isLetter() || shootingBefore(before) == Shooting::Word
             || distanceWordBefore(before))
             return false;
+        // A crossbow's 30 wherever the crossbow is named before it, in a compound or with words between,
+        // but for a word that says what the number is ("Feldarmbrust 30, 10 m", not "Armbrust, Einsatz 30,
+        // 10 m").
+        if (m_numbers[first].value && weaponHeldShotAt(before, *m_numbers[first].value)
+            && labelEnding(before, {Aside::Date, Aside::Numbering, Aside::Amount, Aside::Fee, Aside::Lane,
+                                    Aside::Category, Aside::Time, Aside::Anniversary})
+                   == Aside::None)
+            return false;
         const QStringView word = lastWord(before);
-        const std::optional<WeaponNamed> weapon = weaponAt(word);
-        return !(weapon && weapon->shotAt(m_numbers[first].value))
-               && (!joined(word) || labelEnds(labelOf(Side::Before, Aside::UpTo), word));
+        return !joined(word) || labelEnds(labelOf(Side::Before, Aside::UpTo), word);
     }
 
     // A number no distance is named by without its unit, as a year is not: none of 300, 50, 25 and 10,
-    // nor a distance a weapon named is shot at (a crossbow's 30).
+    // nor a distance a weapon named before it is shot at (a crossbow's 30).
     bool namesNoDistance(size_t i) const
     {
         const NumberInText& n = m_numbers[i];
         const Distance* d = distanceAt(n.value);
-        return n.value && !n.unit && !n.year && !(d && (d->withoutUnit || weaponNamedShotAt(m_text, d->metres)));
+        return n.value && !n.unit && !n.year
+               && !(d && (d->withoutUnit || weaponHeldShotAt(QStringView(m_text).left(n.head), d->metres)));
     }
     // The first of the numbers no distance is named by joined, however but by a blank alone, to number i
     // and to each other before it ("57" of "Stgw 57/90", "11" of "Stand 11-14"); i where none is.

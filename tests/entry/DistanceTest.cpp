@@ -370,8 +370,8 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Pistole 50 m, Stand P 25", "50", "beside a distance"},
         {"Gewehr 300 m, Gruppe G 50", "300", "beside a distance"},
         // A number that is no distance, right before one, after a word: what that word says, or a
-        // weapon's model; at the start, after the word for shooting, after a crossbow's 30 or with its
-        // own unit, a distance of its own.
+        // weapon's model; at the start, after the word for shooting, a crossbow's 30 after a crossbow
+        // named before it, or with its own unit, a distance of its own.
         {"Fr. 20, 300 m", "300", "amount"},
         {"Einsatz 30, 300 m", "300", "fee"},
         {"Stand 12, 50 m", "50", "lane"},
@@ -382,6 +382,8 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"100, 300 m", "none", "two distances"},
         {"Gewehr 100 m, 300 m", "none", "two distances"},
         {"Armbrust 30, 10 m", "none", "two distances"},
+        {"Feldarmbrust 30, 10 m", "none", "two distances"},
+        {"Arbalète de campagne 30, 10 m", "none", "two distances"},
         // So are such numbers joined to each other however, or set off from the distance by a dash, also
         // after a shooting's name or "bis".
         {"Stgw 57/90, 300 m", "300", "model"},
