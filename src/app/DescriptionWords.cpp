@@ -213,16 +213,19 @@ QString currencyWords()
     return QStringLiteral("fr|frs|sfr|chf|eur|€");
 }
 
-// The words that hedge a distance offered, or offer it only failing the one before, in four
-// languages, written out or shortened ("evtl.", "ggf.", "auch", "sonst", "éventuellement", "sinon",
-// "anche", "maybe", "if needed").
+// The words that hedge a distance offered, or offer it only failing the one before or at will, in
+// four languages, written out or shortened ("evtl.", "ggf.", "auch", "sonst", "bei Bedarf", "u.U.",
+// "nach Wahl", "éventuellement", "sinon", "au choix", "anche", "a scelta", "maybe", "if needed").
 QString hedgeWords()
 {
     return QStringLiteral("evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|ggf\\.?|gegebenenfalls|notfalls|vielleicht|sonst"
-                          "|m\u00f6glicherweise|wenn\\s+n\u00f6tig|aussi|\u00e9ventuellement|eventuellement|peut[-\\s]\u00eatre"
-                          "|sinon|au\\s+besoin|si\\s+n\u00e9cessaire|le\\s+cas\\s+\u00e9ch\u00e9ant|anche|eventualmente|altrimenti"
-                          "|forse|magari|se\\s+necessario|maybe|perhaps|possibly|optionally|otherwise|if\\s+needed"
-                          "|if\\s+necessary");
+                          "|m\u00f6glicherweise|(wenn|falls)\\s+(n\u00f6tig|noetig|erforderlich)|n\u00f6tigenfalls|noetigenfalls"
+                          "|(bei|nach)\\s+bedarf|im\\s+notfall|nach\\s+wahl|u\\.\\s*u\\.?|unter\\s+umst(\u00e4|ae)nden|optional"
+                          "|optionell|aussi|\u00e9ventuellement|eventuellement|peut[-\\s]\u00eatre|sinon|au\\s+besoin"
+                          "|si\\s+n\u00e9cessaire|le\\s+cas\\s+\u00e9ch\u00e9ant|(au|\u00e0)\\s+choix|facultati(f|ve|vement)|en\\s+option"
+                          "|anche|eventualmente|altrimenti|forse|magari|se\\s+necessario|a\\s+scelta|facoltativ(o|a|amente)"
+                          "|opzionale|maybe|perhaps|possibly|optionally|otherwise|if\\s+needed|if\\s+necessary|if\\s+required"
+                          "|as\\s+required|if\\s+need\\s+be|as\\s+needed");
 }
 
 // The words that offer a choice of distances, in four languages, written out or shortened ("oder",

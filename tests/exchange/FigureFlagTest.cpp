@@ -262,6 +262,7 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Endschiessen 50, 300 m", false},
         {"Feldschiessen, 50, 300 m", false},
         {"Gewehr 300 / evtl. 50", false},
+        {"Gewehr 300, bei Bedarf 50", false},
     };
     gConnection->execute(QStringLiteral("UPDATE wertung SET figur = 3 WHERE wertungID = 1"));
     for (const auto& k : cases) {
