@@ -262,8 +262,8 @@ const std::vector<Label>& labels()
         {Side::Before,
          Aside::Lane,
          false,
-         QStringLiteral("stand|stände|staende|scheibe|scheiben|bahn|bahnen|platz|rotte|läger|cible|cibles|poste"
-                        "|bersaglio|linea|lane|target"),
+         QStringLiteral("stand|stände|staende|scheibe|scheiben|bahn|bahnen|platz|rotte|läger|posten|cible|cibles|poste"
+                        "|bersaglio|posto|linea|lane|target"),
          {}},
         {Side::Before,
          Aside::Category,

@@ -366,6 +366,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         {"Fusil 300 m, pistolet à air 10", "none", "two distances"},
         {"Pistole 50 m, Scheibe P 10", "50", "target"},
         {"Gewehr 300 m, Gewehrstand 10", "300", "lane"},
+        {"Gewehr 300 m, Gewehrposten 10", "300", "lane"},
         {"Feldschiessen 300 m, Gewehrlauf 25", "300", "beside a distance"},
         {"Pistole 50 m, Stand P 25", "50", "beside a distance"},
         {"Gewehr 300 m, Gruppe G 50", "300", "beside a distance"},
@@ -417,6 +418,7 @@ TEST_F(Distance, OneReadingOfTheDescriptionForEveryReader)
         // A lane's number is the lane's, also before a weapon's name.
         {"Stand 10 Gewehr 300", "300", "lane"},
         {"Stand 25 Pistole 50 m", "50", "lane"},
+        {"Posten 10 Gewehr 300", "300", "lane"},
         // A word glued to a number is that word and that number.
         {"Feldschiessen 300 m, Stand10", "300", "lane"},
         {"FS 300, Scheibe10", "300", "target"},

@@ -243,6 +243,7 @@ TEST_F(FigureFlag, TheThreeHundredMetresExerciseIsKnownByItsNumber)
         {"Feldschiessen 300 m, 10 Gewehre", true},
         {"Fr. 25, 300 m", true},
         {"Stand 10 Gewehr 300", true},
+        {"Gewehr 300 m, Gewehrposten 10", true},
         {"Jubiläum 75, 300 m", true},
         {"Stgw 90, 300 m", true},
         {"Stgw 57/90, 300 m", true},
