@@ -83,7 +83,8 @@ std::optional<int> distanceOf(const QString& description);
 
 // Which reading of a description readDistance makes, raised whenever a description may read otherwise:
 // a file keeps the reading its sheets' all-figures flags were counted by (version.distanzLesung; none
-// in a file of a build before it), and the opening of a file counted by another counts them again.
+// in a file of a build before it), and the opening of a file counted by an earlier one counts them
+// again; a file counted by a later one is left as it is.
 constexpr int kReading = 1;
 
 } // namespace fieldshooting

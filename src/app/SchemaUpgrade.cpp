@@ -227,12 +227,12 @@ void textTieBreakKeys(Connection& c)
     }
 }
 
-bool countedByAnotherReading(Connection& c)
+bool countedByAnEarlierReading(Connection& c)
 {
     if (!hasField(c, QStringLiteral("version"), QStringLiteral("distanzLesung")))
         return true;
     const Value reading = c.scalar(QStringLiteral("SELECT distanzLesung FROM version LIMIT 1"));
-    return reading.isNull() || reading.toInt() != fieldshooting::kReading;
+    return reading.isNull() || reading.toInt() < fieldshooting::kReading;
 }
 
 QString recountByThisReading(Connection& c)
@@ -398,10 +398,12 @@ const std::vector<Step>& steps()
         {73, groupnames::unsettled, {}, groupnames::settle},
         // The sheets of a field-shooting file hold the all-figures flag as the reading of the exercise's
         // description that counted them gave it: a 56 of "Jubiläum 50, 300 m" without it where an
-        // earlier reading named no distance there. At the first open by a build whose reading differs,
+        // earlier reading named no distance there. At the first open by a build whose reading is later,
         // every sheet whose flag the program computes is counted again by this one, and the person is
-        // told what changed; a flag a person ticked stands. The file keeps the reading.
-        {74, countedByAnotherReading, {}, recountByThisReading},
+        // told what changed; a flag a person ticked stands. The file keeps the reading. A file a later
+        // reading counted is left as it is, untold: two builds opening one file in turn would otherwise
+        // turn every flag their readings part on at each opening.
+        {74, countedByAnEarlierReading, {}, recountByThisReading},
     };
     return all;
 }

@@ -3,6 +3,7 @@
 
 #include "app/Ablage.h"
 #include "app/AppSettings.h"
+#include "app/FieldShooting.h"
 #include "app/SchemaUpgrade.h"
 #include "app/SettingsKeys.h"
 #include "app/Version.h"
@@ -34,7 +35,42 @@ int stationRows(const QString& path)
 
 } // namespace
 
-class OpenDatabase : public DatabaseTest {};
+class OpenDatabase : public DatabaseTest {
+protected:
+    // A field-shooting file whose reading of the descriptions `stamp` sets, with three sheets of 56
+    // (sixteen 3s and two 4s, every figure hit from 3): Pahud's in exercise 91, described `first`,
+    // stored without the flag, Roth's in 92, described `second`, stored with it, both on the template's
+    // programme, which computes the flag; and Weber's 40, flagged by a person on a programme with a
+    // result passage, in 93.
+    static QString fieldShootingSheets(const QString& stamp, const QString& first, const QString& second)
+    {
+        const QString path = testenv::templateCopy("gewehrFS");
+        sql(path, stamp
+                      + "UPDATE wertung SET figur = 3 WHERE wertungID = 1;"
+                        "INSERT INTO programme (progID, description, auszeich) VALUES (90, 'Tir en campagne', 0);"
+                        "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, resschuesse,"
+                        " total) VALUES (90, 90, 'Total', -1, 0, 1, 0, 18, 72);"
+                        "INSERT INTO uebungen (uebungID, progID, description, aktiv, mfach) VALUES"
+                        " (91, 1, '"
+                      + first + "', -1, -1), (92, 1, '" + second
+                      + "', -1, -1), (93, 90, 'Feldschiessen 50, 300 m', -1, -1);"
+                        "INSERT INTO sektion (sektionID, description) VALUES (90, 'Tireurs du Lac');"
+                        "INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, alterskatid) VALUES"
+                        " (91, 'Pahud', 'Luc', '1980-05-17 00:00:00', 6, 90, 3), (92, 'Roth', 'Vera', '1980-05-17 00:00:00',"
+                        " 6, 90, 3), (93, 'Weber', 'Anna', '1980-05-17 00:00:00', 6, 90, 3);"
+                        "WITH RECURSIVE shot(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM shot WHERE i < 6)"
+                        " INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, aFigur)"
+                        " SELECT u.uebungID, u.uebungID, s.subID, 6, s.subID * 10 + shot.i,"
+                        " CASE WHEN s.subID = (SELECT max(subID) FROM subprogramme WHERE progID = 1) AND shot.i <= 2"
+                        " THEN 4 ELSE 3 END, -1, -1, CASE WHEN u.uebungID = 91 THEN 0 ELSE -1 END"
+                        " FROM uebungen u, subprogramme s, shot WHERE u.uebungID IN (91, 92) AND s.progID = 1;"
+                        "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, aFigur)"
+                        " VALUES (93, 93, 90, 6, 1, 40, -1, -1, -1);");
+        EXPECT_EQ(testenv::queryRows(path, "SELECT uebungID, Sum(punkte), Count(*) FROM punkte GROUP BY uebungID"),
+                  (QStringList{"91|56|18", "92|56|18", "93|40|1"}));
+        return path;
+    }
+};
 
 TEST_F(OpenDatabase, InteractiveOpenConnectsAndShowsTheDatabase)
 {
@@ -400,29 +436,8 @@ TEST_F(OpenDatabase, AnOlderFieldShootingFileKeepsTheFlagOfEveryFigureHitAt300Me
 // passage, stands. A file this build counted is not counted again.
 TEST_F(OpenDatabase, AFieldShootingFileCountedByAnEarlierReadingIsCountedByThisOneOnce)
 {
-    const QString path = testenv::templateCopy("gewehrFS");
-    sql(path, "ALTER TABLE version DROP COLUMN distanzLesung;"
-              "UPDATE wertung SET figur = 3 WHERE wertungID = 1;"
-              "INSERT INTO programme (progID, description, auszeich) VALUES (90, 'Tir en campagne', 0);"
-              "INSERT INTO subprogramme (subID, progID, description, res, detail, wertungID, schuesse, resschuesse, total)"
-              " VALUES (90, 90, 'Total', -1, 0, 1, 0, 18, 72);"
-              "INSERT INTO uebungen (uebungID, progID, description, aktiv, mfach) VALUES"
-              " (91, 1, 'Jubiläum 75, 300 m', -1, -1), (92, 1, 'Feldschiessen 50, 300 m', -1, -1),"
-              " (93, 90, 'Feldschiessen 50, 300 m', -1, -1);"
-              "INSERT INTO sektion (sektionID, description) VALUES (90, 'Tireurs du Lac');"
-              "INSERT INTO schuetzen (UserID, namen, vorname, geb, gewehrID, sektionID, alterskatid) VALUES"
-              " (91, 'Pahud', 'Luc', '1980-05-17 00:00:00', 6, 90, 3), (92, 'Roth', 'Vera', '1980-05-17 00:00:00', 6, 90, 3),"
-              " (93, 'Weber', 'Anna', '1980-05-17 00:00:00', 6, 90, 3);"
-              "WITH RECURSIVE shot(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM shot WHERE i < 6)"
-              " INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, aFigur)"
-              " SELECT u.uebungID, u.uebungID, s.subID, 6, s.subID * 10 + shot.i,"
-              " CASE WHEN s.subID = (SELECT max(subID) FROM subprogramme WHERE progID = 1) AND shot.i <= 2"
-              " THEN 4 ELSE 3 END, -1, -1, CASE WHEN u.uebungID = 91 THEN 0 ELSE -1 END"
-              " FROM uebungen u, subprogramme s, shot WHERE u.uebungID IN (91, 92) AND s.progID = 1;"
-              "INSERT INTO punkte (userID, uebungID, subID, gewehrID, pos, punkte, kranz, karte, aFigur)"
-              " VALUES (93, 93, 90, 6, 1, 40, -1, -1, -1);");
-    ASSERT_EQ(testenv::queryRows(path, "SELECT uebungID, Sum(punkte), Count(*) FROM punkte GROUP BY uebungID"),
-              (QStringList{"91|56|18", "92|56|18", "93|40|1"}));
+    const QString path = fieldShootingSheets("ALTER TABLE version DROP COLUMN distanzLesung;", "Jubiläum 75, 300 m",
+                                             "Feldschiessen 50, 300 m");
     ui.answer(Answer::OK);
     ui.answer(Answer::OK);
     openInteractive(path);
@@ -453,6 +468,24 @@ TEST_F(OpenDatabase, AFieldShootingFileCountedByAnEarlierReadingIsCountedByThisO
               (QStringList{"91|-1", "92|-1", "93|-1"}));
     for (const QString& text : ui.messageTexts())
         EXPECT_FALSE(text.contains("se lit désormais autrement")) << text.toStdString();
+}
+
+// A file a later build's reading counted is left as that build counted it, and nothing is told: two
+// builds that open one file in turn would otherwise turn every flag their readings part on at each
+// opening. Pahud's sheet keeps no flag and Roth's keeps it, where this reading would turn both.
+TEST_F(OpenDatabase, AFieldShootingFileCountedByALaterReadingIsLeftAsItIs)
+{
+    const QString later = QString::number(fieldshooting::kReading + 1);
+    const QString path = fieldShootingSheets("UPDATE version SET distanzLesung = " + later + ";", "Jubiläum 75, 300 m",
+                                             "Feldschiessen 50, 300 m");
+    ui.answer(Answer::OK);
+    openInteractive(path);
+    ASSERT_EQ(gDBPath, path);
+    EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
+              (QStringList{"91|0", "92|-1", "93|-1"}));
+    for (const QString& text : ui.messageTexts())
+        EXPECT_FALSE(text.contains("se lit désormais autrement")) << text.toStdString();
+    EXPECT_EQ(testenv::queryRows(path, "SELECT distanzLesung FROM version"), QStringList{later});
 }
 
 TEST_F(OpenDatabase, NullPasswordAndBarcodeFlagAreRead)
