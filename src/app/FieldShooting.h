@@ -85,6 +85,6 @@ std::optional<int> distanceOf(const QString& description);
 // a file keeps the reading its sheets' all-figures flags were counted by (version.distanzLesung; none
 // in a file of a build before it), and the opening of a file counted by an earlier one counts them
 // again; a file counted by a later one is left as it is.
-constexpr int kReading = 1;
+constexpr int kReading = 2;
 
 } // namespace fieldshooting

@@ -4,7 +4,7 @@
 -- barcode from the start (printbarcode), so that multiple entry can read them back. A new file's
 -- sheets are counted by the program's reading of a description (distanzLesung, fieldshooting::kReading).
 INSERT INTO version (Version, dbTemplate, kennwort, printbarcode, kanton, bemerkung, distanzLesung)
-VALUES ('1.009', '', NULL, -1, NULL, NULL, 1);
+VALUES ('1.009', '', NULL, -1, NULL, NULL, 2);
 
 -- Default award wishes of the stand-sheet entry.
 INSERT INTO settingstandblatt (kok, ka, kk) VALUES (0, 0, 0);

@@ -428,46 +428,61 @@ TEST_F(OpenDatabase, AnOlderFieldShootingFileKeepsTheFlagOfEveryFigureHitAt300Me
               (QStringList{"91|-1", "92|-1", "93|0", "94|-1"}));
 }
 
-// A field-shooting file whose sheets an earlier reading of the descriptions counted: its first open
-// by this build counts the all-figures flag of every sheet the program computes it for again, by this
-// reading, once, and tells what changed. Pahud's 56 in "Jubiläum 75, 300 m" (read as no distance
-// before) gains the flag, and with it the crown; Roth's in "Feldschiessen 50,
-// 300 m" (read as 300 m before) loses it; Weber's, ticked by a person on a programme with a result
-// passage, stands. A file this build counted is not counted again.
+// A field-shooting file whose sheets an earlier reading of the descriptions counted, in a build that
+// kept no reading or by reading 1: its first open by this build counts the all-figures flag of every
+// sheet the program computes it for again, by this reading, once, and tells what changed. Pahud's 56
+// (in "Jubiläum 75, 300 m", "Stgw 57/90, 300 m": read as no distance before) gains the flag, and with
+// it the crown; Roth's (in "Feldschiessen 50, 300 m", "Feldschiessen, 50, 300 m": read as 300 m before)
+// loses it; Weber's, ticked by a person on a programme with a result passage, stands. A file this build
+// counted is not counted again.
 TEST_F(OpenDatabase, AFieldShootingFileCountedByAnEarlierReadingIsCountedByThisOneOnce)
 {
-    const QString path = fieldShootingSheets("ALTER TABLE version DROP COLUMN distanzLesung;", "Jubiläum 75, 300 m",
-                                             "Feldschiessen 50, 300 m");
-    ui.answer(Answer::OK);
-    ui.answer(Answer::OK);
-    openInteractive(path);
-    ASSERT_EQ(gDBPath, path);
-    EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
-              (QStringList{"91|-1", "92|0", "93|-1"}));
-    EXPECT_TRUE(ui.messageTexts().contains(
-        "La distance que nomme la description d'un programme de tir se lit désormais autrement. La mention « Tous les "
-        "mannequins touchés » des feuilles de stand a été recomptée selon cette lecture; 2 feuille(s) de stand ont "
-        "changé:\r\nProgramme de tir « Jubiläum 75, 300 m »: mention accordée à 1 feuille(s), retirée à 0 "
-        "feuille(s)\r\nProgramme de tir « Feldschiessen 50, 300 m »: mention accordée à 0 feuille(s), retirée à 1 "
-        "feuille(s)"))
-        << ui.messageTexts().join(" | ").toStdString();
-    const entry::AwardCheck card = entry::CheckAuszeichnung(*gConnection, 91, 91, true);
-    EXPECT_EQ(card.distance, "300m");
-    ASSERT_EQ(card.results.size(), 1u);
-    EXPECT_EQ(card.results.at(0).awards, (evaluation::AwardFlags{true, true, false}));
-    EXPECT_EQ(testenv::queryRows(path, "SELECT distanzLesung FROM version"), QStringList{"1"});
+    const struct {
+        const char* stamp; // the reading the file says counted it
+        const char* gains; // Pahud's exercise
+        const char* loses; // Roth's
+    } files[] = {
+        {"ALTER TABLE version DROP COLUMN distanzLesung;", "Jubiläum 75, 300 m", "Feldschiessen 50, 300 m"},
+        {"UPDATE version SET distanzLesung = 1;", "Stgw 57/90, 300 m", "Feldschiessen, 50, 300 m"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.stamp);
+        ui.clear();
+        const QString path = fieldShootingSheets(f.stamp, f.gains, f.loses);
+        ui.answer(Answer::OK);
+        ui.answer(Answer::OK);
+        openInteractive(path);
+        ASSERT_EQ(gDBPath, path);
+        EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
+                  (QStringList{"91|-1", "92|0", "93|-1"}));
+        EXPECT_TRUE(ui.messageTexts().contains(
+            QStringLiteral("La distance que nomme la description d'un programme de tir se lit désormais autrement. La "
+                           "mention « Tous les mannequins touchés » des feuilles de stand a été recomptée selon cette "
+                           "lecture; 2 feuille(s) de stand ont changé:\r\nProgramme de tir « %1 »: mention accordée à 1 "
+                           "feuille(s), retirée à 0 feuille(s)\r\nProgramme de tir « %2 »: mention accordée à 0 "
+                           "feuille(s), retirée à 1 feuille(s)")
+                .arg(QString::fromUtf8(f.gains), QString::fromUtf8(f.loses))))
+            << ui.messageTexts().join(" | ").toStdString();
+        const entry::AwardCheck card = entry::CheckAuszeichnung(*gConnection, 91, 91, true);
+        EXPECT_EQ(card.distance, "300m");
+        ASSERT_EQ(card.results.size(), 1u);
+        EXPECT_EQ(card.results.at(0).awards, (evaluation::AwardFlags{true, true, false}));
+        EXPECT_EQ(testenv::queryRows(path, "SELECT distanzLesung FROM version"),
+                  QStringList{QString::number(fieldshooting::kReading)});
 
-    // Counted by this reading: a flag set since stays, and nothing is told.
-    CloseConnection();
-    sql(path, "UPDATE punkte SET aFigur = -1 WHERE uebungID = 92");
-    ui.clear();
-    ui.answer(Answer::OK);
-    openInteractive(path);
-    ASSERT_EQ(gDBPath, path);
-    EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
-              (QStringList{"91|-1", "92|-1", "93|-1"}));
-    for (const QString& text : ui.messageTexts())
-        EXPECT_FALSE(text.contains("se lit désormais autrement")) << text.toStdString();
+        // Counted by this reading: a flag set since stays, and nothing is told.
+        CloseConnection();
+        sql(path, "UPDATE punkte SET aFigur = -1 WHERE uebungID = 92");
+        ui.clear();
+        ui.answer(Answer::OK);
+        openInteractive(path);
+        ASSERT_EQ(gDBPath, path);
+        EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
+                  (QStringList{"91|-1", "92|-1", "93|-1"}));
+        for (const QString& text : ui.messageTexts())
+            EXPECT_FALSE(text.contains("se lit désormais autrement")) << text.toStdString();
+        CloseConnection();
+    }
 }
 
 // A file a later build's reading counted is left as that build counted it, and nothing is told: two
