@@ -295,14 +295,16 @@ const std::vector<Label>& labels()
         {Side::Before, Aside::Anniversary, false, QStringLiteral("\\p{L}*(jubil|giubile|anniversa)\\p{L}*"), {}},
         // The word for shooting, and the names of a shooting, a competition or a shooting day, in four
         // languages: a word ending in "schiessen", "meisterschaft", "wettkampf", "schiesstag",
-        // "schiessanlass" or "schiessübung" ("ß" as "ss"), "Concours", "Championnat", "Journée de tir", "Gara",
-        // "Campionato", "Giornata di tiro", "Competition", "Championship", "Shooting day", "Open day", and
-        // "Tir" or "Tiro" with the words that follow it ("Tir du club", "Tir des Rois de la Broye").
+        // "schiessanlass" or "schiessübung" ("ß" as "ss"), "Journée de tir", "Giornata di tiro",
+        // "Championship", "Shooting day", "Open day", "Concours", "Championnat", "Gara", "Campionato" and
+        // "Competition" alone or with the words that follow them, as "Tir" or "Tiro" with them ("Tir du
+        // club", "Tir des Rois de la Broye", "Championnat de la société").
         {Side::Before, Aside::ShootingWord, false, QStringLiteral("tir|tiro|shooting|schiessen"), {}},
         {Side::Before, Aside::ShootingName, false,
-         QStringLiteral("\\p{L}*(schie(ss|\u00df)(en|tag|anlass|\u00fcbung|uebung)|meisterschaft|wettkampf)|concours"
-                        "|championnat|journ[\u00e9e]e\\s+de\\s+tir|gara|campionato|giornata\\s+di\\s+tiro|competition"
-                        "|championship|shooting\\s+day|open\\s+day|(tir|tiro)((\\s+|\\s*['\u2019]\\s*)\\p{L}+)+"),
+         QStringLiteral("\\p{L}*(schie(ss|\u00df)(en|tag|anlass|\u00fcbung|uebung)|meisterschaft|wettkampf)"
+                        "|journ[\u00e9e]e\\s+de\\s+tir|giornata\\s+di\\s+tiro|championship|shooting\\s+day|open\\s+day"
+                        "|(concours|championnat|gara|campionato|competition)((\\s+|\\s*['\u2019]\\s*)\\p{L}+)*"
+                        "|(tir|tiro)((\\s+|\\s*['\u2019]\\s*)\\p{L}+)+"),
          {}},
         // A choice and a hedge, before the distance they offer ("oder 50", "evtl. 50").
         {Side::Before, Aside::Offered, false, offeringWords(), {}},
@@ -563,19 +565,26 @@ QStringView withoutSignsAtEnd(QStringView text)
 Shooting shootingBefore(QStringView text)
 {
     text = withoutSignsAtEnd(text);
-    const QRegularExpressionMatch m = labelPattern(labelOf(Side::Before, Aside::ShootingName)).match(text);
+    // The words after "Tir" or "Concours" name it where none of them joins ("Tir e 50"); where one does,
+    // a name may begin after it ("Concours notfalls Feldschiessen").
+    static const QRegularExpression letters(QStringLiteral("\\p{L}+"), kWordOptions);
+    auto joining = [](const QRegularExpressionMatch& name) {
+        for (auto w = letters.globalMatch(name.capturedView(1)); w.hasNext();)
+            if (const QRegularExpressionMatch word = w.next(); word.capturedStart() > 0 && joined(word.capturedView()))
+                return true;
+        return false;
+    };
+    const QRegularExpression& names = labelPattern(labelOf(Side::Before, Aside::ShootingName));
+    QRegularExpressionMatch m = names.match(text);
+    while (m.hasMatch() && joining(m))
+        m = names.match(text, m.capturedStart(1) + 1);
     // The word for shooting, unless it ends the name of a shooting day ("Journée de tir").
     if (labelEnds(labelOf(Side::Before, Aside::ShootingWord), text)
         && !(m.hasMatch() && m.capturedStart(1) < text.size() - lastWord(text).size()))
         return Shooting::Word;
     if (!m.hasMatch() || labelIn(labelOf(Side::Before, Aside::Anniversary), m.capturedView(1)))
         return Shooting::None;
-    // The words after "Tir" name it: none of them joins ("Tir e 50"), and the last is no weapon's name
-    // and no word that says what a number after it is.
-    static const QRegularExpression letters(QStringLiteral("\\p{L}+"), kWordOptions);
-    for (auto w = letters.globalMatch(m.capturedView(1)); w.hasNext();)
-        if (const QRegularExpressionMatch word = w.next(); word.capturedStart() > 0 && joined(word.capturedView()))
-            return Shooting::None;
+    // The last word is no weapon's name and no word that says what a number after it is.
     if (weaponAt(lastWord(text)))
         return Shooting::None;
     if (labelEnding(text, {Aside::Date, Aside::Numbering, Aside::Amount, Aside::Fee, Aside::Lane, Aside::Category,

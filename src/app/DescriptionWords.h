@@ -153,10 +153,10 @@ bool inBrackets(QStringView before, QStringView after);
 // What a text ends with, its signs at the end left out: the word for shooting ("Tir", "Tiro",
 // "Shooting", "Schiessen"), the name of a shooting, a competition or a shooting day (a word ending in
 // "schiessen", "meisterschaft", "wettkampf", "schiesstag", "schiessanlass" or "schiessübung", their
-// words in the other languages, "Tir" or "Tiro" with the words that follow it: "Feldschiessen",
-// "Concours", "Journée de tir", "Tir du club"; not an anniversary's, "Jubiläumsschiessen", nor one
-// whose last word is a weapon's name or says what a number after it is: "Tir Pistolet", "Tir de
-// groupe"), or neither.
+// words in the other languages, "Tir", "Tiro", "Concours" or "Championnat" with the words that follow
+// it: "Feldschiessen", "Journée de tir", "Tir du club", "Championnat de la société"; not an
+// anniversary's, "Jubiläumsschiessen", nor one whose last word is a weapon's name or says what a
+// number after it is: "Tir Pistolet", "Tir de groupe"), or neither.
 enum class Shooting { None, Word, Name };
 Shooting shootingBefore(QStringView text);
 // Whether a text, its signs at the end left out, ends with the word for a distance ("Distanz",
