@@ -67,7 +67,8 @@ const std::vector<Weapon>& weapons()
          QStringLiteral("\\p{L}*sturmgewehre|mousquetons|moschetti|ordonnanzgewehre"),
          {},
          {300}},
-        {asAWord("kk") + QStringLiteral("|kleinkaliber") + begun, QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"),
+        {asAWord("kk") + QStringLiteral("|kleinkaliber") + begun,
+         QStringLiteral("kleinkaliber\\p{L}*(gewehre|pistolen)"),
          {},
          {50, 25}},
         {QStringLiteral("\\p{L}*gewehr|fusil|fucile|rifle|carabine|carabina"),
@@ -218,14 +219,15 @@ QString currencyWords()
 // "nach Wahl", "éventuellement", "sinon", "au choix", "anche", "a scelta", "maybe", "if needed").
 QString hedgeWords()
 {
-    return QStringLiteral("evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|ggf\\.?|gegebenenfalls|notfalls|vielleicht|sonst"
-                          "|m\u00f6glicherweise|(wenn|falls)\\s+(n\u00f6tig|noetig|erforderlich)|n\u00f6tigenfalls|noetigenfalls"
-                          "|(bei|nach)\\s+bedarf|im\\s+notfall|nach\\s+wahl|u\\.\\s*u\\.?|unter\\s+umst(\u00e4|ae)nden|optional"
-                          "|optionell|aussi|\u00e9ventuellement|eventuellement|peut[-\\s]\u00eatre|sinon|au\\s+besoin"
-                          "|si\\s+n\u00e9cessaire|le\\s+cas\\s+\u00e9ch\u00e9ant|(au|\u00e0)\\s+choix|facultati(f|ve|vement)|en\\s+option"
-                          "|anche|eventualmente|altrimenti|forse|magari|se\\s+necessario|a\\s+scelta|facoltativ(o|a|amente)"
-                          "|opzionale|maybe|perhaps|possibly|optionally|otherwise|if\\s+needed|if\\s+necessary|if\\s+required"
-                          "|as\\s+required|if\\s+need\\s+be|as\\s+needed");
+    return QStringLiteral(
+        "evtl\\.?|ev\\.?|\u00e9v\\.?|eventuell|allenfalls|auch|ggf\\.?|gegebenenfalls|notfalls|vielleicht|sonst"
+        "|m\u00f6glicherweise|(wenn|falls)\\s+(n\u00f6tig|noetig|erforderlich)|n\u00f6tigenfalls|noetigenfalls"
+        "|(bei|nach)\\s+bedarf|im\\s+notfall|nach\\s+wahl|u\\.\\s*u\\.?|unter\\s+umst(\u00e4|ae)nden|optional"
+        "|optionell|aussi|\u00e9ventuellement|eventuellement|peut[-\\s]\u00eatre|sinon|au\\s+besoin"
+        "|si\\s+n\u00e9cessaire|le\\s+cas\\s+\u00e9ch\u00e9ant|(au|\u00e0)\\s+choix|facultati(f|ve|vement)|en\\s+option"
+        "|anche|eventualmente|altrimenti|forse|magari|se\\s+necessario|a\\s+scelta|facoltativ(o|a|amente)"
+        "|opzionale|maybe|perhaps|possibly|optionally|otherwise|if\\s+needed|if\\s+necessary|if\\s+required"
+        "|as\\s+required|if\\s+need\\s+be|as\\s+needed");
 }
 
 // The words that offer a choice of distances, in four languages, written out or shortened ("oder",
@@ -300,7 +302,9 @@ const std::vector<Label>& labels()
         // "Competition" alone or with the words that follow them, as "Tir" or "Tiro" with them ("Tir du
         // club", "Tir des Rois de la Broye", "Championnat de la société").
         {Side::Before, Aside::ShootingWord, false, QStringLiteral("tir|tiro|shooting|schiessen"), {}},
-        {Side::Before, Aside::ShootingName, false,
+        {Side::Before,
+         Aside::ShootingName,
+         false,
          QStringLiteral("\\p{L}*(schie(ss|\u00df)(en|tag|anlass|\u00fcbung|uebung)|meisterschaft|wettkampf)"
                         "|journ[\u00e9e]e\\s+de\\s+tir|giornata\\s+di\\s+tiro|championship|shooting\\s+day|open\\s+day"
                         "|(concours|championnat|gara|campionato|competition)((\\s+|\\s*['\u2019]\\s*)\\p{L}+)*"

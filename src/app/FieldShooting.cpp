@@ -137,9 +137,11 @@ private:
             if (m_aside[i] == Aside::NoDistanceNamedSo && inMetres[i + 1] && theWordsNumber(i)) {
                 const size_t first = firstJoinedOfItsKind(i);
                 const QStringView before = QStringView(m_text).left(m_numbers[first].head);
-                Aside label = labelEnding(before, {Aside::Fee, Aside::Lane, Aside::Category, Aside::Time, Aside::Anniversary});
+                Aside label
+                    = labelEnding(before, {Aside::Fee, Aside::Lane, Aside::Category, Aside::Time, Aside::Anniversary});
                 if (label == Aside::None)
-                    label = weaponOrDistanceBefore(before, m_numbers[first].value) ? Aside::Name : Aside::NoDistanceNamedSo;
+                    label = weaponOrDistanceBefore(before, m_numbers[first].value) ? Aside::Name
+                                                                                   : Aside::NoDistanceNamedSo;
                 for (size_t k = first; k <= i; ++k)
                     if (m_aside[k] == Aside::NoDistanceNamedSo)
                         m_aside[k] = label;

@@ -59,8 +59,9 @@ struct DistanceRead {
 //      25", "Stand P 25"); a range or a choice, however written, hedged or doubled, joins it to a
 //      distance, or it stands in brackets after one, and no word after it says what it counts ("300
 //      m und 50", "25 oppure 50", "300er od. 50er", "25, evtl. 50", "300 / evtl. 50", "25 bzw. auch
-//      50", "300, bei Bedarf 50", "300, au choix 50", "25 (50)", "300 (evtl. 50)"; not "300 m, bis 25", "25, evtl. 50 Schuss"); a comma or a blank lists it after a distance and nothing but the end, a
-//      position, the word for a competition, a year or another such number follows ("Tir 300, 50",
+//      50", "300, bei Bedarf 50", "300, au choix 50", "25 (50)", "300 (evtl. 50)"; not "300 m, bis
+//      25", "25, evtl. 50 Schuss"); a comma or a blank lists it after a distance and nothing but the
+//      end, a position, the word for a competition, a year or another such number follows ("Tir 300, 50",
 //      "Endschiessen 300 50", "Tir 300, 50, Einzel", not "FS 300, 25 Gruppen"), or before one where
 //      it, or the list it ends, opens the description or follows the word for shooting or for a
 //      distance or a weapon's name, or is a 25 or a 50 set off by a blank, a colon, a dash, a comma or
