@@ -70,6 +70,16 @@ protected:
                   (QStringList{"91|56|18", "92|56|18", "93|40|1"}));
         return path;
     }
+    // Each exercise's all-figures flag as its sheets hold it.
+    static QStringList flags(const QString& path)
+    {
+        return testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID");
+    }
+    void expectNoRecountTold()
+    {
+        for (const QString& text : ui.messageTexts())
+            EXPECT_FALSE(text.contains("se lit désormais autrement")) << text.toStdString();
+    }
 };
 
 TEST_F(OpenDatabase, InteractiveOpenConnectsAndShowsTheDatabase)
@@ -453,8 +463,7 @@ TEST_F(OpenDatabase, AFieldShootingFileCountedByAnEarlierReadingIsCountedByThisO
         ui.answer(Answer::OK);
         openInteractive(path);
         ASSERT_EQ(gDBPath, path);
-        EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
-                  (QStringList{"91|-1", "92|0", "93|-1"}));
+        EXPECT_EQ(flags(path), (QStringList{"91|-1", "92|0", "93|-1"}));
         EXPECT_TRUE(ui.messageTexts().contains(
             QStringLiteral("La distance que nomme la description d'un programme de tir se lit désormais autrement. La "
                            "mention « Tous les mannequins touchés » des feuilles de stand a été recomptée selon cette "
@@ -477,10 +486,8 @@ TEST_F(OpenDatabase, AFieldShootingFileCountedByAnEarlierReadingIsCountedByThisO
         ui.answer(Answer::OK);
         openInteractive(path);
         ASSERT_EQ(gDBPath, path);
-        EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
-                  (QStringList{"91|-1", "92|-1", "93|-1"}));
-        for (const QString& text : ui.messageTexts())
-            EXPECT_FALSE(text.contains("se lit désormais autrement")) << text.toStdString();
+        EXPECT_EQ(flags(path), (QStringList{"91|-1", "92|-1", "93|-1"}));
+        expectNoRecountTold();
         CloseConnection();
     }
 }
@@ -496,10 +503,8 @@ TEST_F(OpenDatabase, AFieldShootingFileCountedByALaterReadingIsLeftAsItIs)
     ui.answer(Answer::OK);
     openInteractive(path);
     ASSERT_EQ(gDBPath, path);
-    EXPECT_EQ(testenv::queryRows(path, "SELECT DISTINCT uebungID, aFigur FROM punkte ORDER BY uebungID"),
-              (QStringList{"91|0", "92|-1", "93|-1"}));
-    for (const QString& text : ui.messageTexts())
-        EXPECT_FALSE(text.contains("se lit désormais autrement")) << text.toStdString();
+    EXPECT_EQ(flags(path), (QStringList{"91|0", "92|-1", "93|-1"}));
+    expectNoRecountTold();
     EXPECT_EQ(testenv::queryRows(path, "SELECT distanzLesung FROM version"), QStringList{later});
 }
 
