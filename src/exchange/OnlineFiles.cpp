@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace online {
 
@@ -29,12 +30,14 @@ QString packedLines(const ShotFile& file, size_t from, size_t to)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-// The lines of a file from line `from` on into its record, which keeps the lines before them.
+// The lines of a file from line `from` on into its record, which keeps the lines before them; in chunks of
+// a few thousand lines, so that no reading asks much memory at once.
 void keepLinesRead(db::Connection& onlineDb, qint64 datei, const ShotFile& file, size_t from)
 {
-    if (from < file.size())
-        onlineDb.execute(QStringLiteral("INSERT INTO dateizeilen (datei, von, zeilen) VALUES (?, ?, ?)"),
-                         {datei, qint64(from), packedLines(file, from, file.size())});
+    constexpr size_t kChunk = 2048;
+    db::Statement insert(onlineDb, QStringLiteral("INSERT INTO dateizeilen (datei, von, zeilen) VALUES (?, ?, ?)"));
+    for (size_t at = from; at < file.size(); at += kChunk)
+        insert.execute({datei, qint64(at), packedLines(file, at, std::min(file.size(), at + kChunk))});
     onlineDb.execute(QStringLiteral("UPDATE dateien SET zeilen = ? WHERE id = ?"), {qint64(file.size()), datei});
 }
 
@@ -171,15 +174,24 @@ void goOnLooking(db::Connection& onlineDb, const ShotFile& file, const ColumnMap
         return;
     const Look::LineAt lineAt = [&](size_t i) { return file.raw(i); };
     // The last shots the new lines go on from, of their start numbers and codes only.
-    QStringList keys;
-    for (const auto& [startnr, code] : Look::shotsIn(lineAt, *walked, file.size(), columns))
-        keys << QString::fromLatin1(code + ' ' + startnr);
+    std::set<QByteArray> startnrs;
+    std::set<QByteArray> codes;
+    for (const auto& [startnr, code] : Look::shotsIn(lineAt, *walked, file.size(), columns)) {
+        startnrs.insert(startnr);
+        codes.insert(code);
+    }
+    const auto textList = [](const std::set<QByteArray>& values) {
+        QStringList list;
+        for (const QByteArray& v : values)
+            list << QString::fromLatin1(v);
+        return QStringLiteral("[\"") + list.join(QStringLiteral("\",\"")) + QStringLiteral("\"]");
+    };
     std::vector<Look::Last> lasts;
-    if (!keys.isEmpty())
+    if (!startnrs.empty())
         for (const db::Row& r : onlineDb.query(
-                 QStringLiteral("SELECT stichID, barcodeID, stelle FROM blickletzte WHERE datei = ?1 AND stichID || ' ' ||"
-                                " barcodeID IN (SELECT value FROM json_each(?2))"),
-                 {begun->id, QStringLiteral("[\"") + keys.join(QStringLiteral("\",\"")) + QStringLiteral("\"]")}))
+                 QStringLiteral("SELECT stichID, barcodeID, stelle FROM blickletzte WHERE datei = ?1 AND stichID IN"
+                                " (SELECT value FROM json_each(?2)) AND barcodeID IN (SELECT value FROM json_each(?3))"),
+                 {begun->id, textList(codes), textList(startnrs)}))
             if (const std::optional<size_t> line = file.lineAt(r.at(2).toInt()); line && *line < *walked)
                 lasts.push_back({r.at(1).toString().toLatin1(), r.at(0).toString().toLatin1(), *line});
     Look look(columns);
@@ -191,7 +203,10 @@ void keepLook(db::Connection& onlineDb, qint64 datei, const ShotFile& file, cons
 {
     if (datei == 0)
         return;
+    const size_t kept = file.lookKept();
     const Look& look = file.look(columns);
+    if (look.restored() && kept == look.walked())
+        return; // no line walked since it was kept
     if (!look.restored())
         onlineDb.execute(QStringLiteral("DELETE FROM blickletzte WHERE datei = ?"), {datei});
     onlineDb.execute(QStringLiteral("DELETE FROM blick WHERE datei = ?"), {datei});

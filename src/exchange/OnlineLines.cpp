@@ -269,8 +269,10 @@ const Look& ShotFile::look(const ColumnMap& columns) const
 {
     // The look goes through the file once for each column map, however often a tick asks; a look kept of
     // the lines before goes on from them.
-    if (!m_look || m_look->columns() != columns)
+    if (!m_look || m_look->columns() != columns) {
         m_look.emplace(columns);
+        m_lookKept = 0;
+    }
     if (m_look->walked() < m_lines.size())
         m_look->advance([this](size_t i) { return raw(i); }, m_lines.size());
     return *m_look;
@@ -278,8 +280,10 @@ const Look& ShotFile::look(const ColumnMap& columns) const
 
 void ShotFile::goOnFrom(Look look) const
 {
-    if (look.walked() <= m_lines.size())
+    if (look.walked() <= m_lines.size()) {
+        m_lookKept = look.walked();
         m_look = std::move(look);
+    }
 }
 
 std::vector<bool> ShotFile::toldApart(const std::vector<std::optional<QByteArrayView>>& lines,

@@ -69,6 +69,8 @@ public:
     const Look& look(const ColumnMap& columns) const;
     // A look kept of the lines the file begins with: the look goes on from it over the lines after them.
     void goOnFrom(Look look) const;
+    // The lines the look given to goOnFrom had walked; 0 for a look walked from the first line.
+    size_t lookKept() const { return m_lookKept; }
     // The last line while its line end is not written yet, without its CR.
     std::optional<QByteArrayView> unfinished() const;
     QByteArrayView raw(size_t i) const; // without its line end
@@ -83,6 +85,7 @@ private:
     mutable std::vector<bool> m_printed;
     qsizetype m_complete = 0; // the bytes of the complete lines
     mutable std::optional<Look> m_look;
+    mutable size_t m_lookKept = 0;
 };
 
 // ShotFile::toldApart over the lines kept of a file no longer at hand, in their order there.
