@@ -282,3 +282,62 @@ TEST(OnlineLook, AKeptLookGoesOnAsTheLookOverTheWholeFile)
 }
 
 } // namespace
+
+namespace {
+
+using onlinetest::OnlineWindowTest;
+
+// Two festivals read one file of the seven fields: A Hans's 10 9 8 of B Kurz, B Anna's 9 8 7. The file is
+// then rewritten under its path (LF line ends, a sighting shot put in front) and written on: A's next
+// session knows it for that file and writes Hans's 10 9 8 7 6 5, leaving Anna's lines to B; B's next
+// session goes on from its own place in it and writes Anna's 9 8 7 6 5 4. Nothing is read twice. A tick
+// that finds the file rewritten says so.
+TEST_F(OnlineWindowTest, AFileRewrittenIsKnownForEveryFestivalThatReadIt)
+{
+    const auto shots = [](int startnr, const std::vector<int>& values) {
+        QStringList out;
+        for (const int v : values)
+            out << onlinetest::shotLine(QString::number(startnr), QString::number(v), QString::number(80 + v), QStringLiteral("2"));
+        return out;
+    };
+    const std::shared_ptr<db::Connection> festivalA = gConnection;
+    const std::shared_ptr<db::Connection> festivalB = otherFestival();
+    writeShots(shots(1001, {10, 9, 8}));
+    oneTick({ui::Answer::Yes}, [](frmOnline&) {});
+    gConnection = festivalB;
+    appendShots(bytesOf(shots(1002, {9, 8, 7})));
+    oneTick({ui::Answer::Yes, ui::Answer::OK}, [](frmOnline&) {});
+    EXPECT_EQ(rowsIn(*festivalA, 1) + rowsIn(*festivalB, 2), 0);
+
+    const QString sighting = onlinetest::shotLine(QStringLiteral("1003"), QStringLiteral("7"), QStringLiteral("70"),
+                                                  QStringLiteral("2"), QStringLiteral("0"));
+    QByteArray rewritten;
+    for (const QString& l : QStringList{sighting} + shots(1001, {10, 9, 8}) + shots(1002, {9, 8, 7}))
+        rewritten += l.toLatin1() + "\n";
+    QFile f(setup.shotFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(rewritten);
+    f.close();
+    appendShots(bytesOf(shots(1001, {7, 6, 5})));
+
+    // Start knows the file for the one read (what waits for B is told), and the tick reads on from A's place.
+    gConnection = festivalA;
+    oneTick({ui::Answer::No, ui::Answer::OK}, [](frmOnline& w) {
+        EXPECT_FALSE(w.txtLog->toPlainText().contains(QStringLiteral("Nouveau fichier"))) << w.txtLog->toPlainText().toStdString();
+        EXPECT_TRUE(w.txtLog->toPlainText().contains(QStringLiteral("3 ligne(s) lue(s) pour une autre base de données")))
+            << w.txtLog->toPlainText().toStdString();
+    });
+    EXPECT_EQ(pointsIn(*festivalA, 1, 2), (QStringList{"10", "9", "8", "7", "6", "5"}));
+    EXPECT_EQ(rowsIn(*festivalA, 2), 0);
+
+    gConnection = festivalB;
+    appendShots(bytesOf(shots(1002, {6, 5, 4})));
+    oneTick({ui::Answer::No}, [](frmOnline& w) {
+        EXPECT_FALSE(w.txtLog->toPlainText().contains(QStringLiteral("Nouveau fichier"))) << w.txtLog->toPlainText().toStdString();
+    });
+    EXPECT_EQ(pointsIn(*festivalB, 2, 2), (QStringList{"9", "8", "7", "6", "5", "4"}));
+    EXPECT_EQ(rowsIn(*festivalB, 1), 0);
+    EXPECT_EQ(rowsIn(*festivalA, 1), 6);
+}
+
+} // namespace
