@@ -230,14 +230,22 @@ int main(int argc, char** argv)
     // held back (250 of series then written, which are named; 250 of series in progress, put in). Then
     // 1,100 shooters shoot two shots each with field 29 equal, and it tells nothing any more: the tick that
     // judges the 500, beside the same tick over the same file without them. Neither writes a series.
-    const QString thirdPath = dir.filePath(QStringLiteral("third.mdb"));
-    if (!QFile::copy(programDir + QStringLiteral("/gewehr.qxm"), thirdPath)) {
-        std::fprintf(stderr, "bench_online: templates missing beside the program\n");
+    // A festival file of its own, its shooters by start number from the one given; none without the template.
+    const auto festivalFile = [&](const QString& name, int firstBarcode) -> std::unique_ptr<db::Connection> {
+        const QString path = dir.filePath(name);
+        if (!QFile::copy(programDir + QStringLiteral("/gewehr.qxm"), path)) {
+            std::fprintf(stderr, "bench_online: templates missing beside the program\n");
+            return nullptr;
+        }
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        auto conn = std::make_unique<db::Connection>(path);
+        festival(*conn, firstBarcode);
+        return conn;
+    };
+    const std::unique_ptr<db::Connection> thirdFile = festivalFile(QStringLiteral("third.mdb"), 500000);
+    if (!thirdFile)
         return 1;
-    }
-    QFile::setPermissions(thirdPath, QFile::permissions(thirdPath) | QFileDevice::WriteOwner);
-    db::Connection third(thirdPath);
-    festival(third, 500000);
+    db::Connection& third = *thirdFile;
     constexpr int kHeldSeries = 2500;
     constexpr int kHeld = 500;
     constexpr int kSilencing = 1100;
@@ -279,14 +287,10 @@ int main(int argc, char** argv)
     // A fourth festival's first reading of a file of 200,000 lines (its 10,000 series written), beside the
     // tick after the file was rewritten under its path with a sighting shot put in front of its lines:
     // every line read moves, and only the sighting shot is read.
-    const QString fourthPath = dir.filePath(QStringLiteral("fourth.mdb"));
-    if (!QFile::copy(programDir + QStringLiteral("/gewehr.qxm"), fourthPath)) {
-        std::fprintf(stderr, "bench_online: templates missing beside the program\n");
+    const std::unique_ptr<db::Connection> fourthFile = festivalFile(QStringLiteral("fourth.mdb"), 700000);
+    if (!fourthFile)
         return 1;
-    }
-    QFile::setPermissions(fourthPath, QFile::permissions(fourthPath) | QFileDevice::WriteOwner);
-    db::Connection fourth(fourthPath);
-    festival(fourth, 700000);
+    db::Connection& fourth = *fourthFile;
     const auto rewriteDb = fresh(QStringLiteral("rewritten"));
     setup.logPath = dir.filePath(QStringLiteral("Online rewritten.log"));
     append([&](QFile& f) { appendSeries(f, 700001, kShooters, 2); });
