@@ -233,11 +233,14 @@ void ownLetGo(db::Connection& onlineDb, const KeptWhere& where, const QString& p
     }
 }
 
-// The file read last before the file read now, of those it does not begin with.
+// The file read last before the file read now, of those it does not begin with. The record a rewritten
+// file's lines gone were moved to (no path: no file was read as it) is no file read, though it took the
+// readings of the file it came from.
 std::optional<qint64> fileReadLast(db::Connection& onlineDb, const std::vector<qint64>& elsewhere)
 {
     const std::optional<db::Row> r = onlineDb.queryOne(
-        QStringLiteral("SELECT datei FROM lesungen WHERE datei IN (SELECT value FROM json_each(?)) ORDER BY id DESC LIMIT 1"),
+        QStringLiteral("SELECT l.datei FROM lesungen l JOIN dateien d ON d.id = l.datei WHERE d.pfad IS NOT NULL"
+                       " AND l.datei IN (SELECT value FROM json_each(?)) ORDER BY l.id DESC LIMIT 1"),
         {numberList(elsewhere)});
     if (!r)
         return std::nullopt;
