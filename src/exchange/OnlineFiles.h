@@ -51,7 +51,6 @@ std::vector<ReadLine> readLines(db::Connection& onlineDb, qint64 datei);
 // of them, and the place of each festival in the file, moves with its line; every other line of it is a new
 // line (a line put in front, a restore without its last lines then grown, a line taken out or changed).
 struct Rewritten {
-    qint64 datei = 0;
     size_t read = 0;       // lines read of the file before
     size_t recognised = 0; // of them, those the file holds in their order
     // By line of the file read now: whether it is a line read before.

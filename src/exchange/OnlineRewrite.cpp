@@ -375,7 +375,7 @@ std::optional<Rewritten> recogniseRewritten(db::Connection& onlineDb, const Shot
     }
     t.commit();
 
-    Rewritten out{*before, read.size(), matched.size(), std::vector<bool>(file.size(), false)};
+    Rewritten out{read.size(), matched.size(), std::vector<bool>(file.size(), false)};
     for (const auto& [i, j] : matched)
         if (j < file.size())
             out.readBefore[j] = true;
